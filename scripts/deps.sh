@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs; quiet and quick when all are there.
+set -euo pipefail
+PKGS=(cmake ninja-build g++ ccache pkg-config
+      qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev
+      libgtest-dev libgmock-dev googletest libbenchmark-dev
+      clang-14 libfuzzer-14-dev libclang-rt-14-dev
+      xvfb xauth poppler-utils)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
