@@ -1,0 +1,10 @@
+#pragma once
+// The process-wide options of the model: one value each for the whole process.
+struct TModelOptions {
+    bool Compass = true;          // page painting draws the compass
+    bool ContrastBorders = false; // filled polygons get a black outline
+    bool Undo = false;            // pages made while on get an undo history
+    bool LoadMessages = true;     // opening a map shows its failure messages
+};
+
+TModelOptions& ModelOptions();
