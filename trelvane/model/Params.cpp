@@ -11,6 +11,35 @@
 #include "trelvane/model/VariantRoutines.h"
 #include "trelvane/model/XRQABitmap.h"
 
+void TValueBytes::resize(size_t n)
+{
+    if (n <= FCap) {
+        if (n > FSize) std::memset(data() + FSize, 0, n - FSize);
+        FSize = static_cast<uint32_t>(n);
+        return;
+    }
+    auto* grown = new uint8_t[n];
+    std::memcpy(grown, data(), FSize);
+    std::memset(grown + FSize, 0, n - FSize);
+    if (FCap > kInline) delete[] FHeap;
+    FHeap = grown;
+    FCap = static_cast<uint32_t>(n);
+    FSize = static_cast<uint32_t>(n);
+}
+
+void TValueBytes::assign(const uint8_t* first, const uint8_t* last)
+{
+    size_t n = static_cast<size_t>(last - first);
+    if (n > FCap) {
+        auto* grown = new uint8_t[n];
+        if (FCap > kInline) delete[] FHeap;
+        FHeap = grown;
+        FCap = static_cast<uint32_t>(n);
+    }
+    if (n) std::memmove(data(), first, n);
+    FSize = static_cast<uint32_t>(n);
+}
+
 namespace {
 
 // The header of a record in a memory image, bounded by the image and by limit.
@@ -644,6 +673,18 @@ int64_t TObjectParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_
     Clear();
     if (h.Tag != ObjectParamRecordTag) return h.End;
     int64_t pos = h.BodyStart;
+    // Count the entries first: a map holds millions of value lists, and growing each
+    // one step by step costs more than reading it.
+    {
+        size_t entries = 0;
+        for (int64_t p = pos; h.End - p >= 8; ++entries) {
+            TBufferReader r(buffer, h.End, p + 4);
+            uint32_t n = r.U32();
+            if (int64_t(n) > r.Remaining()) break;
+            p = r.Position() + int64_t(n);
+        }
+        FValues.reserve(entries);
+    }
     // An entry whose size runs past the body ends the list; every entry advances by
     // at least its 8 header bytes.
     while (h.End - pos >= 8) {

@@ -12,6 +12,7 @@
 // enclosing record) raises EReadError; damaged contents inside a well-framed record
 // are refused and skipped by the record's length.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/ole/OleTypes.h"
@@ -130,13 +131,76 @@ private:
     std::vector<TParam*> FItems;
 };
 
+// The data block of a value. Numbers and short texts stay inside it: a map holds
+// millions of values, and a heap block each would cost more than the values.
+class TValueBytes {
+public:
+    TValueBytes() = default;
+    TValueBytes(const TValueBytes& o) { assign(o.data(), o.data() + o.size()); }
+    TValueBytes(TValueBytes&& o) noexcept { Steal(o); }
+    TValueBytes& operator=(const TValueBytes& o)
+    {
+        if (this != &o) assign(o.data(), o.data() + o.size());
+        return *this;
+    }
+    TValueBytes& operator=(TValueBytes&& o) noexcept
+    {
+        if (this != &o) {
+            Free();
+            Steal(o);
+        }
+        return *this;
+    }
+    TValueBytes& operator=(const std::vector<uint8_t>& v)
+    {
+        assign(v.data(), v.data() + v.size());
+        return *this;
+    }
+    ~TValueBytes() { Free(); }
+
+    size_t size() const { return FSize; }
+    uint8_t* data() { return FCap > kInline ? FHeap : FInline; }
+    const uint8_t* data() const { return FCap > kInline ? FHeap : FInline; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    uint8_t operator[](size_t i) const { return data()[i]; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + FSize; }
+    // Keeps the bytes that stay and zero-fills new ones, as a vector does.
+    void resize(size_t n);
+    void assign(const uint8_t* first, const uint8_t* last);
+
+private:
+    static constexpr uint32_t kInline = 16;
+    void Free()
+    {
+        if (FCap > kInline) delete[] FHeap;
+        FCap = kInline;
+        FSize = 0;
+    }
+    void Steal(TValueBytes& o) noexcept
+    {
+        FSize = o.FSize;
+        FCap = o.FCap;
+        if (o.FCap > kInline) FHeap = o.FHeap;
+        else std::memcpy(FInline, o.FInline, kInline);
+        o.FCap = kInline;
+        o.FSize = 0;
+    }
+    union {
+        uint8_t FInline[kInline] = {};
+        uint8_t* FHeap;
+    };
+    uint32_t FSize = 0;
+    uint32_t FCap = kInline;
+};
+
 // One value: ID, type code, the number of data bytes in use and the data block,
 // whose size is the capacity (it may be larger than Size after a shorter text).
 struct TParamValue {
     uint32_t ID = 0;
     uint32_t TypeCode = 0;
     uint32_t Size = 0;
-    std::vector<uint8_t> Data;
+    TValueBytes Data;
 
     const uint8_t* Bytes() const { return Data.data(); }
     uint32_t Capacity() const { return static_cast<uint32_t>(Data.size()); }
