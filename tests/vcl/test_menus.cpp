@@ -1,0 +1,151 @@
+// Menu items: radio groups under one parent, automatic checking before OnClick,
+// shortcuts of the main menu, hidden items whose keys still work, and item lifetimes.
+#include <string>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+
+namespace {
+
+class Menus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        menu = new TMainMenu(&form);
+        form.SetMenu(menu);
+        pages = new TMenuItem(&form);
+        pages->SetCaption("Pages");
+        menu->Items()->Add(pages);
+        // Three pages in radio group 1, and one item of group 2 beside them.
+        for (int i = 0; i < 4; ++i) {
+            auto* item = new TMenuItem(&form);
+            item->SetCaption("Page " + std::to_string(i));
+            item->Tag = i;
+            item->SetRadioItem(true);
+            item->SetGroupIndex(i < 3 ? 1 : 2);
+            item->AutoCheck = true;
+            item->OnClick = [this](TObject* sender) {
+                auto* it = static_cast<TMenuItem*>(sender);
+                log += std::to_string(it->Tag) + (it->Checked() ? "+" : "-") + ";";
+            };
+            pages->Add(item);
+            items[i] = item;
+        }
+    }
+    std::string Checked() const
+    {
+        std::string s;
+        for (TMenuItem* it : items) s += it->Checked() ? '1' : '0';
+        return s;
+    }
+
+    TForm form{nullptr};
+    TMainMenu* menu = nullptr;
+    TMenuItem* pages = nullptr;
+    TMenuItem* items[4] = {};
+    std::string log;
+};
+
+TEST_F(Menus, RadioItemsOfOneGroupExcludeEachOther)
+{
+    items[0]->SetChecked(true);
+    items[3]->SetChecked(true);  // another group: page 0 stays checked
+    EXPECT_EQ(Checked(), "1001");
+    items[2]->SetChecked(true);
+    EXPECT_EQ(Checked(), "0011");
+    items[2]->SetChecked(false);  // in code a radio item can be cleared
+    EXPECT_EQ(Checked(), "0001");
+    EXPECT_TRUE(log.empty());  // setting a check mark is no click
+}
+
+TEST_F(Menus, AChoiceChecksBeforeItsHandlerAndAChosenRadioItemStaysChosen)
+{
+    items[0]->SetChecked(true);
+    items[1]->Action()->trigger();  // as the user's choice arrives
+    EXPECT_EQ(Checked(), "0100");
+    items[1]->Action()->trigger();  // the current page chosen again
+    EXPECT_EQ(Checked(), "0100");
+    EXPECT_EQ(log, "1+;1+;");
+    EXPECT_TRUE(items[1]->Action()->isChecked());
+
+    auto* grid = new TMenuItem(&form);  // a plain auto-check item flips
+    grid->AutoCheck = true;
+    grid->SetChecked(true);
+    pages->Add(grid);
+    grid->Action()->trigger();
+    EXPECT_FALSE(grid->Checked());
+    EXPECT_FALSE(grid->Action()->isChecked());
+    grid->Action()->trigger();
+    EXPECT_TRUE(grid->Checked());
+
+    items[2]->SetEnabled(false);
+    items[2]->Click();
+    EXPECT_EQ(log, "1+;1+;");
+}
+
+TEST_F(Menus, ShortcutsAsQtKeySequences)
+{
+    const std::pair<TShortCut, const char*> cases[] = {
+        {ShortCut('B', TShiftState() << ssCtrl), "Ctrl+B"},
+        {ShortCut(VK_F1 + 9, TShiftState()), "F10"},
+        {ShortCut(VK_F1 + 10, TShiftState()), "F11"},
+        {ShortCut('Z', TShiftState() << ssCtrl), "Ctrl+Z"},
+        {ShortCut(VK_DELETE, TShiftState() << ssShift), "Shift+Del"},
+        {ShortCut('1', TShiftState() << ssAlt << ssCtrl), "Ctrl+Alt+1"},
+        {0, ""},
+    };
+    for (auto [sc, text] : cases)
+        EXPECT_EQ(ShortCutToKeySequence(sc).toString().toStdString(), text) << text;
+}
+
+TEST_F(Menus, ItemsShowInTheMenuBarAndHiddenOnesKeepTheirKeys)
+{
+    ASSERT_NE(menu->MenuBar(), nullptr);
+    ASSERT_EQ(menu->MenuBar()->actions().size(), 1);
+    EXPECT_EQ(menu->MenuBar()->actions()[0], pages->Action());
+    ASSERT_NE(pages->Menu(), nullptr);
+    EXPECT_EQ(pages->Menu()->actions().size(), 4);
+
+    // "Back" is hidden but keeps Ctrl+Z: its action moves to the window.
+    auto* back = new TMenuItem(&form);
+    back->SetShortCut(ShortCut('Z', TShiftState() << ssCtrl));
+    pages->Add(back);
+    back->SetVisible(false);
+    EXPECT_EQ(pages->Menu()->actions().size(), 4);
+    EXPECT_TRUE(form.Widget()->actions().contains(back->Action()));
+    back->SetVisible(true);
+    EXPECT_FALSE(form.Widget()->actions().contains(back->Action()));
+    EXPECT_EQ(pages->Menu()->actions().size(), 5);
+
+    // Captions are the system's 1251 texts.
+    pages->SetCaption(Utf8ToAnsi("Страницы"));
+    EXPECT_EQ(pages->Action()->text(), QString::fromUtf8("Страницы"));
+
+    auto* sep = new TMenuItem(&form);
+    sep->SetCaption("-");
+    pages->Insert(0, sep);
+    EXPECT_TRUE(pages->Menu()->actions()[0]->isSeparator());
+}
+
+TEST_F(Menus, DeleteTakesOutClearFrees)
+{
+    TMenuItem* first = items[0];
+    pages->Delete(0);  // out of the menu, still owned by the form
+    EXPECT_EQ(pages->Count(), 3);
+    EXPECT_EQ(first->Parent(), nullptr);
+    EXPECT_THROW(pages->Items(3), EListError);
+    EXPECT_THROW(pages->Insert(5, first), EListError);
+    int before = form.ComponentCount();
+    pages->Clear();  // the page menu is rebuilt this way
+    EXPECT_EQ(pages->Count(), 0);
+    EXPECT_EQ(form.ComponentCount(), before - 3);
+    EXPECT_EQ(pages->Menu(), nullptr);  // an item without items drops no menu down
+}
+
+}  // namespace
