@@ -1,0 +1,53 @@
+#pragma once
+// Helpers shared by the network's record readers (not part of any class's surface).
+// Every reader parses a memory image bounded by a limit; a stream reader first reads
+// its record whole (its length checked against the data) and parses that copy.
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/RecordFraming.h"
+#include "platform/rtl/Streams.h"
+
+namespace MapCommIO {
+
+// The header of a record at offset in a buffer, which must end by limit.
+TRecordHeader BufferHeader(const uint8_t* buffer, int64_t limit, int64_t offset);
+
+// The bytes of the record at start (header included), bounded by limit.
+std::vector<uint8_t> ReadWholeRecord(TStream& stream, int64_t start, int64_t limit, TRecordHeader& h);
+
+// Runs parse (buffer, size, offset 0) on a stream record read whole, leaves the
+// stream behind the record and answers that position.
+template <class Parse> int64_t ReadStreamRecord(TStream& stream, int64_t start, int64_t limit, Parse parse)
+{
+    TRecordHeader h;
+    std::vector<uint8_t> bytes = ReadWholeRecord(stream, start, limit, h);
+    parse(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(h.End);
+    return h.End;
+}
+
+// Releases a counted object when the scope ends, unless taken.
+template <class T> class TOwned {
+public:
+    explicit TOwned(T* p = nullptr) : FP(p) {}
+    ~TOwned()
+    {
+        if (FP) FP->Release();
+    }
+    TOwned(const TOwned&) = delete;
+    TOwned& operator=(const TOwned&) = delete;
+    T* get() const { return FP; }
+    T* operator->() const { return FP; }
+    T* Take()
+    {
+        T* p = FP;
+        FP = nullptr;
+        return p;
+    }
+
+private:
+    T* FP;
+};
+
+} // namespace MapCommIO
