@@ -1,0 +1,6 @@
+#include "trelvane/model/MapBackground.h"
+
+void TBMP::LoadFromFile(const std::string& fileName)
+{
+    FBitmap->LoadFromFile(fileName);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// One sheet of a map: an ordered stack of layers, the communication levels drawn over
+// them, background, view state, grid, geographic frame, user parameters and an
+// optional undo history. Communication nodes name the objects they are bound to by
+// (layer, object) indices, so every change of the layer order renumbers them here.
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "trelvane/model/DispatchFrame.h"
+#include "trelvane/model/MapCommLinks.h"
+#include "trelvane/model/MapObjectLinks.h"
+
+class TMapDocument;
+class TMapObjects;
+class TMapObject;
+class TMapCommLevels;
+class TMapHistory;
+class TParams;
+class TObjectParam;
+class TBMP;
+
+constexpr uint32_t PageRecordTag = 0x00060002;
+constexpr uint32_t PageRecordTagV1 = 0x00060001;
+
+// Default page definitions.
+constexpr int32_t PageKeyParamId = 0;
+constexpr int32_t PageNameParamId = 1;
+constexpr int32_t PageAdjustmentXParamId = 2;
+constexpr int32_t PageAdjustmentYParamId = 3;
+
+#include "trelvane/model/LayersWindowLink.h"
+
+// The window a page paints into: only its identity travels through the model.
+using TViewWindow = void*;
+
+class TMapPage : public TDispatchObject,
+                 public IMapPageLink,
+                 public IMapCommPage,
+                 private IMapCommLayersEdit {
+public:
+    explicit TMapPage(TMapDocument* document);
+    TMapPage(TMapDocument* document, int32_t radius, int32_t discret);
+
+    // --- layers ---
+    int LayerCount() const override { return static_cast<int>(FLayers.size()); }
+    TMapObjects* Layer(int i) const override;
+    TMapObjects* CurrentLayer() const { return Layer(CurrentLayerIndex); }
+    int ObjectCount() const;
+    int AddLayer();
+    // Raises EListError for an index outside 0..count; nothing changes then.
+    void InsertLayer(int i);
+    void DeleteLayer(int i);
+    int MoveLayerUp(int i);
+    int MoveLayerDown(int i);
+    int32_t IndexOfLayer(const TMapObjects* layer) const override;
+    IMapObjectRefs* CommLevels() override;
+    TMapObject* ObjectAt(int32_t x, int32_t y) override;
+    // Topmost line object of the current layer with a vertex at the point.
+    TMapObject* TopAt(int32_t x, int32_t y, int& vertex);
+    void GetSize(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
+
+    int32_t CurrentLayerIndex = -1;
+
+    // --- view and appearance ---
+    void SetView(TViewWindow window, int32_t paintTop, int32_t paintLeft, int32_t width, int32_t height);
+    int32_t get_Scale() const { return FScale; }
+    void set_Scale(int32_t z);
+    void GetViewCoord(int32_t& x, int32_t& y) const { x = ViewX; y = ViewY; }
+    // Stores the origin brought into the page's band (see the geographic frame).
+    void SetViewCoord(int32_t x, int32_t y);
+    uint32_t get_BGColor() const { return BackgroundBrush[1]; }
+    void set_BGColor(uint32_t color) { BackgroundBrush[1] = color; }
+    int32_t GetGridStep() const { return GridStep; }
+    void SetGridStep(int32_t step) { GridStep = step; }
+    uint32_t GetGridStyle() const { return GridStyle; }
+    void SetGridStyle(uint32_t style) { GridStyle = style; }
+
+    uint32_t BackgroundBrush[3] = {0, 0x7F7F7F, 0}; // style, colour, hatch
+    int32_t SelectionRect[4] = {0, 0, 0, 0};
+    uint8_t HideHandles = 0;
+    TViewWindow ViewWindow = nullptr;
+    int32_t PaintTop = 0, PaintLeft = 0;
+    int32_t WindowWidth = 0, WindowHeight = 0;
+    int32_t ViewX = 0, ViewY = 0;
+    int32_t ViewWidth = 0, ViewHeight = 0;
+    int32_t GridStep = 100;
+    uint32_t GridStyle = 258;
+
+    // --- geographic frame ---
+    int32_t Radius = 637103200;
+    int32_t HalfCircumference = 0;
+    int32_t Discret = 100;
+    float OriginLatitude = 0;
+    float OriginLongitude = 0;
+
+    // --- parts ---
+    TMapCommLevels* Communications() const { return FCommunications; }
+    TMapHistory* History() const { return FHistory; }
+    TBMP* Background() const { return FBackground; }
+    TParams* PageDefs() const { return FPageDefs; }
+    TObjectParam* get_Params() const { return FPageValues; }
+    TMapDocument* Document() const { return FDocument; }
+    void SetDocument(TMapDocument* document) { FDocument = document; }
+    IMapLayersWindow* LayersEdit() const { return FLayersEdit; }
+    // Sets the page's and its levels' layers window (the page list keeps them alike).
+    void SetLayersEdit(IMapLayersWindow* window);
+    // The layers window, when one is attached, shows this page again.
+    void RefreshLayersEdit();
+
+    void EnsureParams();
+
+    // Page record 0x60002 (0x60001 read as well).
+    int64_t WriteToStream(TStream& stream, int64_t start) const;
+    int64_t ReadFromStream(TStream& stream, int64_t start);
+
+    // trunc(single(radius x pi)); radii whose product does not fit 32 bits are refused.
+    static bool HalfCircumferenceOf(int32_t radius, int32_t& out);
+
+protected:
+    ~TMapPage() override;
+
+private:
+    void Init();
+    void RefreshLevels(TMapCommLevels&) override { RefreshLayersEdit(); }
+    std::vector<TMapObjects*> FLayers;
+    IMapLayersWindow* FLayersEdit = nullptr;
+    TMapHistory* FHistory = nullptr;
+    TMapCommLevels* FCommunications = nullptr;
+    int32_t FScale = 100;
+    TBMP* FBackground = nullptr;
+    TParams* FPageDefs = nullptr;
+    TObjectParam* FPageValues = nullptr;
+    TMapDocument* FDocument = nullptr;
+};
