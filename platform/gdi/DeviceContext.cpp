@@ -1,0 +1,1354 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include <QBrush>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "platform/gdi/PixelRules.h"
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+bool GuiAvailable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QString AnsiToQString(std::string_view s) {
+    QString r(qsizetype(s.size()), Qt::Uninitialized);
+    QChar* d = r.data();
+    for (size_t i = 0; i < s.size(); ++i) d[i] = QChar(AnsiCharToWide(static_cast<unsigned char>(s[i])));
+    return r;
+}
+
+// 8 x 8 hatches, one byte per row, the leftmost pixel in the high bit.
+constexpr uint8_t kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, // HS_HORIZONTAL
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}, // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // HS_BDIAGONAL
+    {0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10, 0x10}, // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // HS_DIAGCROSS
+};
+
+// Lengths of the dashes and gaps of the one-pixel styles, in pixels.
+QList<qreal> DashPattern(int style) {
+    switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    default: return {9, 3, 3, 3, 3, 3}; // PS_DASHDOTDOT
+    }
+}
+
+// A hatch is drawn as a repeated 8 x 8 image: the hatch lines in the brush
+// colour, the rest in the background colour when opaque and see-through
+// otherwise.
+QImage HatchTexture(int hatch, COLORREF color, bool opaque, COLORREF back) {
+    QImage t(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QRgb fore = ToRgb(color);
+    const QRgb rest = opaque ? ToRgb(back) : 0;
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(t.scanLine(y));
+        for (int x = 0; x < 8; ++x) line[x] = (kHatchRows[hatch][y] & (0x80 >> x)) ? fore : rest;
+    }
+    return t;
+}
+
+// The composition that mixes a pen or brush into the destination; false
+// when the mode leaves the destination alone.
+bool MixComposition(int rop2, bool rasterOps, QPainter::CompositionMode& m) {
+    if (rop2 == R2_NOP) return false;
+    m = QPainter::CompositionMode_SourceOver;
+    if (!rasterOps) return true; // a printer knows only plain drawing
+    switch (rop2) {
+    case R2_BLACK: m = QPainter::RasterOp_ClearDestination; break;
+    case R2_WHITE: m = QPainter::RasterOp_SetDestination; break;
+    case R2_NOTCOPYPEN: m = QPainter::RasterOp_NotSource; break;
+    case R2_XORPEN: m = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTXORPEN: m = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_NOT: m = QPainter::RasterOp_NotDestination; break;
+    case R2_MERGEPEN: m = QPainter::RasterOp_SourceOrDestination; break;
+    case R2_MASKPEN: m = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_NOTMERGEPEN: m = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case R2_NOTMASKPEN: m = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case R2_MASKPENNOT: m = QPainter::RasterOp_SourceAndNotDestination; break;
+    case R2_MASKNOTPEN: m = QPainter::RasterOp_NotSourceAndDestination; break;
+    case R2_MERGEPENNOT: m = QPainter::RasterOp_SourceOrNotDestination; break;
+    case R2_MERGENOTPEN: m = QPainter::RasterOp_NotSourceOrDestination; break;
+    default: break; // R2_COPYPEN
+    }
+    return true;
+}
+
+bool SourceComposition(uint32_t rop, QPainter::CompositionMode& m) {
+    switch (rop) {
+    case SRCCOPY: m = QPainter::CompositionMode_Source; return true;
+    case SRCPAINT: m = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCAND: m = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCINVERT: m = QPainter::RasterOp_SourceXorDestination; return true;
+    case NOTSRCCOPY: m = QPainter::RasterOp_NotSource; return true;
+    default: return false;
+    }
+}
+
+bool IsPatternRop(uint32_t rop) {
+    return rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
+}
+
+// Angle of the point where the ray from the centre through (dx, dy) meets
+// the ellipse, in degrees counter-clockwise on the screen, as QPainter's arcs
+// count it. No division: a radius of 0 or a point on the centre gives 0.
+double RadialAngle(double dx, double dy, double rx, double ry) {
+    double a = std::atan2(-dy * rx, dx * ry) * 180.0 / std::numbers::pi;
+    if (!std::isfinite(a)) return 0;
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+// Font sizes in pixels for a cell height, shared by all contexts: measuring
+// fonts is slow and the same caption fonts come back on every paint.
+int CellHeightToPixelSize(const QFont& face, int cell) {
+    static std::map<std::tuple<QString, int, bool, int>, int> known;
+    const auto key = std::make_tuple(face.family(), int(face.weight()), face.italic(), cell);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    auto cellOf = [&](int px) {
+        QFont f(face);
+        f.setPixelSize(px);
+        QFontMetrics m(f);
+        return m.ascent() + m.descent();
+    };
+    const int probe = cellOf(cell);
+    int px = probe > 0 ? std::max(1, int(std::lround(double(cell) * cell / probe))) : cell;
+    for (int i = 0; i < 4 && px > 1 && cellOf(px) > cell; ++i) --px;
+    for (int i = 0; i < 2 && cellOf(px + 1) <= cell; ++i) ++px;
+    known.emplace(key, px);
+    return px;
+}
+
+QFont MakeFont(const TLogFont& lf) {
+    QFont f;
+    if (!lf.FaceName.empty()) f.setFamily(AnsiToQString(lf.FaceName));
+    f.setWeight(QFont::Weight(lf.Weight > 0 ? std::clamp(lf.Weight, 1, 1000) : FW_NORMAL));
+    f.setItalic(lf.Italic);
+    f.setUnderline(lf.Underline);
+    f.setStrikeOut(lf.StrikeOut);
+    f.setKerning(false);
+    if (lf.Quality == NONANTIALIASED_QUALITY) f.setStyleStrategy(QFont::NoAntialias);
+    // A height of 0 asks for a default size; GDI's default cell is 16 pixels.
+    const int h = lf.Height == 0 ? 16 : lf.Height;
+    if (h < 0) {
+        f.setPixelSize(std::clamp(-h, 1, 0x7FFF));
+    } else {
+        f.setPixelSize(CellHeightToPixelSize(f, std::min(h, 0x7FFF)));
+    }
+    return f;
+}
+
+struct TFontEntry {
+    TLogFont Key;
+    QFont Font;
+    QFontMetrics Metrics;
+    int Ascent;
+    int Descent;
+    int Id;
+};
+
+int64_t CeilDiv(__int128 num, __int128 den) { // den > 0
+    __int128 q = num / den;
+    if (num % den != 0 && num > 0) ++q;
+    const __int128 lo = INT64_MIN, hi = INT64_MAX;
+    return int64_t(std::clamp(q, lo, hi));
+}
+
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// (x, y, x + w, y + h) without overflowing, for the records.
+TRect RectOf(int x, int y, int w, int h) {
+    return TRect(x, y, Clamp32(int64_t(x) + w), Clamp32(int64_t(y) + h));
+}
+
+// Coordinates beyond this are cut before they reach Qt's fixed-point rasteriser.
+constexpr int64_t kCoordLimit = 1 << 24;
+
+} // namespace
+
+struct TDeviceContext::TData {
+    // Surface.
+    QImage OwnImage;
+    QImage* Target = nullptr;
+    QPaintDevice* Device = nullptr;
+    bool RasterOps = false;
+    QPainter Painter;
+    bool Active = false;
+
+    // The state a caller sets, with the platform's defaults.
+    TLogPen Pen = TLogPen::Solid(0, 0);
+    TLogBrush Brush = TLogBrush::Solid(0xFFFFFF);
+    TLogFont Font = DefaultFont();
+    COLORREF TextColor = 0;
+    COLORREF BkColor = 0xFFFFFF;
+    int BkMode = OPAQUE;
+    int Rop2 = R2_COPYPEN;
+    int FillMode = ALTERNATE;
+    int StretchMode = BLACKONWHITE;
+    int GraphicsMode = GM_COMPATIBLE;
+    unsigned TextAlign = 0;
+    TPoint BrushOrg;
+    TPoint Pos;
+    TXForm XForm;
+    QTransform World;
+    bool WorldIsShift = true; // a whole-pixel translation at most
+    int ShiftX = 0, ShiftY = 0;
+    bool HasClip = false;
+    QRegion Clip;
+
+    // Qt objects of the selected pen and brush, made again only when these change.
+    bool PenDirty = true, BrushDirty = true, BkPenDirty = true, PenBrushDirty = true;
+    bool PenNull = false, PenStyled = false;
+    int PenWidth = 1;
+    QPen QtPen, QtBkPen;
+    QBrush QtPenBrush;
+    bool BrushNull = false, BrushTextured = false;
+    QBrush QtBrush;
+    qint64 PatternKey = 0;
+    QImage PatternImage;
+
+    // What the painter holds now, so that nothing is set twice.
+    enum TPenSlot { psUnknown, psNone, psSelected, psBackground, psText };
+    enum TBrushSlot { bsUnknown, bsNone, bsSelected, bsPenColor };
+    TPenSlot PainterPen = psUnknown;
+    COLORREF PainterTextColor = 0;
+    TBrushSlot PainterBrush = bsUnknown;
+    QPainter::CompositionMode PainterMode = QPainter::CompositionMode_SourceOver;
+    bool PainterSmooth = false;
+    bool PainterWorld = true;
+    int PainterFont = -1;
+
+    std::vector<TFontEntry> Fonts; // most recent last
+    int NextFontId = 0;
+
+    // Scratch space kept between calls.
+    std::vector<QPoint> Points;
+    std::vector<QRect> Rects;
+    std::vector<PixelRules::TSpan> Spans;
+    std::vector<int> OpenRects;
+    std::vector<int> Columns;
+    QImage Scratch;
+
+    bool Recording = false;
+    std::vector<TDrawRecord> Records;
+
+    static TLogFont DefaultFont() {
+        TLogFont f;
+        f.Height = 16;
+        f.Weight = FW_BOLD;
+        f.FaceName = "System";
+        return f;
+    }
+
+    void SetTarget(QImage& image) {
+        if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
+            image.format() != QImage::Format_ARGB32_Premultiplied)
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32);
+        Target = &image;
+        Device = &image;
+        RasterOps = true;
+    }
+
+    int Width() const { return Device ? Device->width() : 0; }
+    int Height() const { return Device ? Device->height() : 0; }
+
+    bool Begin() {
+        if (Active) return true;
+        if (!Device || Device->width() <= 0 || Device->height() <= 0) return false;
+        if (!Painter.begin(Device)) return false;
+        Active = true;
+        Painter.setRenderHint(QPainter::Antialiasing, false);
+        Painter.setRenderHint(QPainter::TextAntialiasing, true);
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        Painter.setBackgroundMode(Qt::TransparentMode); // we fill backgrounds ourselves
+        PainterSmooth = false;
+        PainterPen = psUnknown;
+        PainterBrush = bsUnknown;
+        PainterMode = QPainter::CompositionMode_SourceOver;
+        PainterFont = -1;
+        if (HasClip) Painter.setClipRegion(Clip);
+        Painter.setWorldTransform(World);
+        PainterWorld = true;
+        return true;
+    }
+
+    void End() {
+        if (!Active) return;
+        Painter.end();
+        Active = false;
+    }
+
+    // --- pens and brushes ---
+
+    void BuildPen() {
+        PenDirty = false;
+        PenNull = Pen.Style == PS_NULL;
+        const bool onePixel = Pen.Width <= 1;
+        PenWidth = std::max(1, Pen.Width);
+        PenStyled = onePixel && Pen.Style >= PS_DASH && Pen.Style <= PS_DASHDOTDOT;
+        const QColor c = ToQColor(Pen.Color);
+        // One-pixel lines leave out their last pixel (flat ends); wide pens
+        // have round ends and joins.
+        QtPen = onePixel ? QPen(c, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
+                         : QPen(c, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (PenStyled) QtPen.setDashPattern(DashPattern(Pen.Style));
+        PenBrushDirty = true;
+        if (PainterPen == psSelected) PainterPen = psUnknown;
+        if (PainterBrush == bsPenColor) PainterBrush = bsUnknown;
+    }
+
+    const QPen& BkPen() {
+        if (BkPenDirty) {
+            QtBkPen = QPen(ToQColor(BkColor), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            BkPenDirty = false;
+        }
+        return QtBkPen;
+    }
+
+    QTransform BrushTransform() const {
+        // Patterns stay put in device pixels whatever the world transform does.
+        QTransform t = QTransform::fromTranslate(BrushOrg.X, BrushOrg.Y);
+        if (!World.isIdentity() && World.isInvertible()) t = t * World.inverted();
+        return t;
+    }
+
+    // The Qt brush of a logical brush; false for one that paints nothing.
+    bool MakeBrush(const TLogBrush& b, QBrush& out, bool& textured) {
+        textured = false;
+        switch (b.Style) {
+        case BS_SOLID:
+            out = QBrush(ToQColor(b.Color));
+            return true;
+        case BS_HATCHED:
+            if (b.Hatch < HS_HORIZONTAL || b.Hatch > HS_DIAGCROSS) return false;
+            out = QBrush(HatchTexture(b.Hatch, b.Color, BkMode == OPAQUE, BkColor));
+            break;
+        case BS_PATTERN:
+            if (b.Pattern.isNull()) return false;
+            // Every pixel of a pattern is drawn, whatever alpha the image has.
+            if (b.Pattern.cacheKey() != PatternKey) {
+                PatternImage = b.Pattern.format() == QImage::Format_RGB32
+                                   ? b.Pattern
+                                   : b.Pattern.convertToFormat(QImage::Format_RGB32);
+                PatternKey = b.Pattern.cacheKey();
+            }
+            out = QBrush(PatternImage);
+            break;
+        default:
+            return false;
+        }
+        textured = true;
+        out.setTransform(BrushTransform());
+        return true;
+    }
+
+    void BuildBrush() {
+        BrushDirty = false;
+        BrushNull = !MakeBrush(Brush, QtBrush, BrushTextured);
+        if (PainterBrush == bsSelected) PainterBrush = bsUnknown;
+    }
+
+    // Makes the painter ready for a figure: painting begun, the world
+    // transform in place, pen and brush up to date.
+    bool Prepare(QPainter::CompositionMode mode) {
+        if (!Begin()) return false;
+        if (PenDirty) BuildPen();
+        if (BrushDirty) BuildBrush();
+        UseWorld();
+        UseMode(mode);
+        return true;
+    }
+
+    void UseWorld() {
+        if (PainterWorld) return;
+        Painter.setWorldTransform(World);
+        PainterWorld = true;
+    }
+
+    void UseMode(QPainter::CompositionMode mode) {
+        if (PainterMode == mode) return;
+        Painter.setCompositionMode(mode);
+        PainterMode = mode;
+    }
+
+    void UseSmooth(bool smooth) {
+        if (PainterSmooth == smooth) return;
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        PainterSmooth = smooth;
+    }
+
+    void UsePen(TPenSlot slot) {
+        if (PainterPen == slot) return;
+        switch (slot) {
+        case psNone: Painter.setPen(Qt::NoPen); break;
+        case psSelected: Painter.setPen(QtPen); break;
+        case psBackground: Painter.setPen(BkPen()); break;
+        default: return;
+        }
+        PainterPen = slot;
+    }
+
+    void UseBrush(TBrushSlot slot) {
+        if (PainterBrush == slot) return;
+        switch (slot) {
+        case bsNone: Painter.setBrush(Qt::NoBrush); break;
+        case bsSelected: Painter.setBrush(QtBrush); break;
+        case bsPenColor:
+            if (PenBrushDirty) {
+                QtPenBrush = QBrush(ToQColor(Pen.Color));
+                PenBrushDirty = false;
+            }
+            Painter.setBrush(QtPenBrush);
+            break;
+        default: return;
+        }
+        PainterBrush = slot;
+    }
+
+    void InvalidateBrushTransform() {
+        if (BrushTextured) BrushDirty = true;
+    }
+
+    // Draws an outline with the selected pen; a dashed pen in OPAQUE mode
+    // first lays its gaps in the background colour.
+    template <class F> void Stroke(F&& draw) {
+        UseBrush(bsNone);
+        if (PenStyled && BkMode == OPAQUE) {
+            UsePen(psBackground);
+            draw();
+        }
+        UsePen(psSelected);
+        draw();
+    }
+
+    // --- whole-pixel figures ---
+
+    // Logical coordinates that can reach the device (with a small margin for
+    // the outlines Qt strokes). Whole-pixel figures are cut to it, so their
+    // work never exceeds the device, however large they are.
+    TRect Limit() const {
+        if (!WorldIsShift)
+            return TRect(int32_t(-kCoordLimit), int32_t(-kCoordLimit), int32_t(kCoordLimit),
+                         int32_t(kCoordLimit));
+        return TRect(-ShiftX - 2, -ShiftY - 2, Width() - ShiftX + 2, Height() - ShiftY + 2);
+    }
+
+    static bool CutRect(int64_t l, int64_t t, int64_t r, int64_t b, const TRect& lim, QRect& out) {
+        l = std::max<int64_t>(l, lim.Left);
+        t = std::max<int64_t>(t, lim.Top);
+        r = std::min<int64_t>(r, lim.Right);
+        b = std::min<int64_t>(b, lim.Bottom);
+        if (r <= l || b <= t) return false;
+        out = QRect(int(l), int(t), int(r - l), int(b - t));
+        return true;
+    }
+
+    void FillRects(TBrushSlot slot) {
+        if (Rects.empty()) return;
+        UsePen(psNone);
+        UseBrush(slot);
+        Painter.drawRects(Rects.data(), int(Rects.size()));
+    }
+
+    // Fills [l, r) x [t, b) with the selected brush.
+    void FillBox(int64_t l, int64_t t, int64_t r, int64_t b) {
+        if (BrushNull) return;
+        QRect q;
+        if (!CutRect(l, t, r, b, Limit(), q)) return;
+        Rects.clear();
+        Rects.push_back(q);
+        FillRects(bsSelected);
+    }
+
+    // The pixels between the outer box o and the inner box i, in the pen colour.
+    void FrameBox(const int64_t o[4], const int64_t i[4]) {
+        const TRect lim = Limit();
+        Rects.clear();
+        QRect q;
+        if (i[2] <= i[0] || i[3] <= i[1]) {
+            if (CutRect(o[0], o[1], o[2], o[3], lim, q)) Rects.push_back(q);
+        } else {
+            if (CutRect(o[0], o[1], o[2], i[1], lim, q)) Rects.push_back(q); // top
+            if (CutRect(o[0], i[3], o[2], o[3], lim, q)) Rects.push_back(q); // bottom
+            if (CutRect(o[0], i[1], i[0], i[3], lim, q)) Rects.push_back(q); // left
+            if (CutRect(i[2], i[1], o[2], i[3], lim, q)) Rects.push_back(q); // right
+        }
+        FillRects(bsPenColor);
+    }
+
+    // The pen's outer and inner boxes of a figure whose box is [l, r) x [t, b):
+    // a centred pen of width w covers w / 2 pixels outside the outline and
+    // (w - 1) / 2 inside it; an inside-frame pen keeps all w inside.
+    void PenBoxes(int64_t l, int64_t t, int64_t r, int64_t b, int64_t o[4], int64_t i[4]) const {
+        const int64_t w = PenWidth;
+        if (Pen.Style == PS_INSIDEFRAME) {
+            o[0] = l, o[1] = t, o[2] = r, o[3] = b;
+        } else {
+            o[0] = l - w / 2, o[1] = t - w / 2, o[2] = r + (w - 1) / 2, o[3] = b + (w - 1) / 2;
+        }
+        i[0] = o[0] + w, i[1] = o[1] + w, i[2] = o[2] - w, i[3] = o[3] - w;
+    }
+
+    static TRect BoxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
+        return TRect(Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b));
+    }
+
+    // Row runs become rectangles; a run equal to one in the row above
+    // lengthens that rectangle instead.
+    int RowsY = INT32_MIN;
+    std::vector<int> NextOpen;
+    void AddRow(int32_t y, int32_t x0, int32_t x1) {
+        if (x1 <= x0) return;
+        if (y != RowsY) {
+            if (int64_t(y) != int64_t(RowsY) + 1) NextOpen.clear();
+            OpenRects.swap(NextOpen);
+            NextOpen.clear();
+            RowsY = y;
+        }
+        for (int idx : OpenRects) {
+            QRect& r = Rects[size_t(idx)];
+            if (r.left() == x0 && r.right() + 1 == x1 && r.bottom() + 1 == y) {
+                r.setBottom(y);
+                NextOpen.push_back(idx);
+                return;
+            }
+        }
+        NextOpen.push_back(int(Rects.size()));
+        Rects.push_back(QRect(x0, y, x1 - x0, 1));
+    }
+    void StartRows() {
+        Rects.clear();
+        OpenRects.clear();
+        NextOpen.clear();
+        RowsY = INT32_MIN;
+    }
+
+    // Ellipses of one size have the same rectangles wherever they are (all
+    // the handles, node markers and icons of a paint), so the rectangles of
+    // the last few shapes are kept relative to their box.
+    struct TShape {
+        std::array<int64_t, 7> Key;
+        std::vector<QRect> Rects;
+    };
+    std::vector<TShape> Shapes;
+    size_t NextShape = 0;
+    static constexpr size_t kShapes = 16;
+
+    // Rects becomes the shape's rectangles moved to (dx, dy); build fills
+    // Rects for the shape at the origin.
+    template <class F> void ShapeRects(const std::array<int64_t, 7>& key, int32_t dx, int32_t dy, F build) {
+        TShape* found = nullptr;
+        for (TShape& s : Shapes)
+            if (s.Key == key) found = &s;
+        if (!found) {
+            build();
+            // The oldest entry makes room, keeping its storage.
+            if (Shapes.size() < kShapes) Shapes.emplace_back();
+            found = &Shapes[NextShape];
+            NextShape = (NextShape + 1) % kShapes;
+            found->Key = key;
+            found->Rects.assign(Rects.begin(), Rects.end());
+        }
+        const std::vector<QRect>& r = found->Rects;
+        Rects.resize(r.size());
+        for (size_t i = 0; i < r.size(); ++i) Rects[i] = r[i].translated(dx, dy);
+    }
+
+    bool InsideLimit(const TRect& box) const {
+        const TRect lim = Limit();
+        return box.Left >= lim.Left && box.Top >= lim.Top && box.Right <= lim.Right && box.Bottom <= lim.Bottom;
+    }
+
+    void EllipseRects(const TRect& box, const TRect& lim) {
+        Spans.clear();
+        PixelRules::EllipseSpans(box, lim, Spans);
+        StartRows();
+        for (const auto& s : Spans) AddRow(s.Y, s.X0, s.X1);
+    }
+
+    void FillEllipseBox(const TRect& box, TBrushSlot slot = bsSelected) {
+        if (slot == bsSelected && BrushNull) return;
+        if (InsideLimit(box)) {
+            const TRect at0(0, 0, box.Width(), box.Height());
+            ShapeRects({0, at0.Right, at0.Bottom, 0, 0, 0, 0}, box.Left, box.Top, [&] { EllipseRects(at0, at0); });
+        } else {
+            EllipseRects(box, Limit());
+        }
+        FillRects(slot);
+    }
+
+    void Ring(const TRect& outer, const TRect& inner) {
+        if (InsideLimit(outer)) {
+            const TRect o0(0, 0, outer.Width(), outer.Height());
+            const TRect i0(inner.Left - outer.Left, inner.Top - outer.Top, inner.Right - outer.Left,
+                           inner.Bottom - outer.Top);
+            ShapeRects({1, o0.Right, o0.Bottom, i0.Left, i0.Top, i0.Right, i0.Bottom}, outer.Left, outer.Top,
+                       [&] { RingRects(o0, i0, o0, nullptr); });
+        } else {
+            RingRects(outer, inner, Limit(), nullptr);
+        }
+        FillRects(bsPenColor);
+    }
+
+    // Rects becomes the pixels of outer that are not in inner, cut to lim;
+    // keep picks pixels when given.
+    template <class F> void RingRects(const TRect& outer, const TRect& inner, const TRect& lim, F keep) {
+        const int32_t top = std::max(outer.Top, lim.Top), bottom = std::min(outer.Bottom, lim.Bottom);
+        StartRows();
+        auto run = [&](int32_t y, int32_t x0, int32_t x1) {
+            if constexpr (std::is_same_v<F, std::nullptr_t>) {
+                AddRow(y, x0, x1);
+            } else {
+                for (int32_t x = x0; x < x1;) {
+                    while (x < x1 && !keep(x, y)) ++x;
+                    int32_t e = x;
+                    while (e < x1 && keep(e, y)) ++e;
+                    AddRow(y, x, e);
+                    x = e;
+                }
+            }
+        };
+        for (int32_t y = top; y < bottom; ++y) {
+            int32_t a, b, c, d;
+            if (!PixelRules::EllipseRow(outer, y, a, b)) continue;
+            a = std::max(a, lim.Left);
+            b = std::min(b, lim.Right);
+            if (PixelRules::EllipseRow(inner, y, c, d) && c < d) {
+                run(y, a, std::min(c, b));
+                run(y, std::max(d, a), b);
+            } else {
+                run(y, a, b);
+            }
+        }
+    }
+
+    // --- recording ---
+
+    TDrawRecord* Record(TDrawOp op) {
+        if (!Recording) return nullptr;
+        TDrawRecord& r = Records.emplace_back();
+        r.Op = op;
+        r.Rop = uint32_t(Rop2);
+        r.Pen = Pen;
+        r.Brush = Brush;
+        r.Font = Font;
+        r.TextColor = TextColor;
+        r.BkColor = BkColor;
+        r.BkMode = BkMode;
+        r.Transform = XForm;
+        r.Clipped = HasClip;
+        return &r;
+    }
+
+    // --- text ---
+
+    const TFontEntry& CurrentFont() {
+        for (size_t i = Fonts.size(); i-- > 0;)
+            if (Fonts[i].Key == Font) return Fonts[i];
+        if (Fonts.size() >= 8) Fonts.erase(Fonts.begin());
+        QFont f = MakeFont(Font);
+        QFontMetrics m(f, Device);
+        Fonts.push_back(TFontEntry{Font, f, m, m.ascent(), m.descent(), NextFontId++});
+        return Fonts.back();
+    }
+
+    // --- block transfers ---
+
+    bool DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw,
+                       int sh, QPainter::CompositionMode mode);
+    bool PatternBlt(int x, int y, int w, int h, uint32_t rop);
+};
+
+TDeviceContext::TDeviceContext(QImage& image) : D(std::make_unique<TData>()) { D->SetTarget(image); }
+
+TDeviceContext::TDeviceContext(QPaintDevice& device) : D(std::make_unique<TData>()) {
+    if (device.devType() == QInternal::Image) {
+        D->SetTarget(static_cast<QImage&>(device));
+    } else {
+        D->Device = &device;
+    }
+}
+
+TDeviceContext::TDeviceContext(int width, int height) : D(std::make_unique<TData>()) {
+    if (width > 0 && height > 0) {
+        D->OwnImage = QImage(width, height, QImage::Format_RGB32);
+        if (!D->OwnImage.isNull()) D->OwnImage.fill(0xFF000000u);
+    }
+    D->SetTarget(D->OwnImage);
+}
+
+TDeviceContext::~TDeviceContext() { D->End(); }
+
+QImage* TDeviceContext::Image() { return D->Target; }
+int TDeviceContext::Width() const { return D->Width(); }
+int TDeviceContext::Height() const { return D->Height(); }
+
+int TDeviceContext::GetDeviceCaps(int index) const {
+    const QPaintDevice* d = D->Device;
+    if (!d || (D->Target && D->Target->isNull())) return 0;
+    switch (index) {
+    case HORZRES: return d->width();
+    case VERTRES: return d->height();
+    case HORZSIZE: return d->widthMM();
+    case VERTSIZE: return d->heightMM();
+    case LOGPIXELSX: return d->logicalDpiX();
+    case LOGPIXELSY: return d->logicalDpiY();
+    case BITSPIXEL: return d->depth();
+    case PLANES: return 1;
+    default: return 0;
+    }
+}
+
+void TDeviceContext::Flush() { D->End(); }
+
+// --- objects and attributes ---
+
+TLogPen TDeviceContext::SelectPen(const TLogPen& pen) {
+    TLogPen old = D->Pen;
+    if (!(pen == old)) {
+        D->Pen = pen;
+        D->PenDirty = true;
+    }
+    return old;
+}
+
+TLogBrush TDeviceContext::SelectBrush(const TLogBrush& brush) {
+    TLogBrush old = D->Brush;
+    if (!(brush == old)) {
+        D->Brush = brush;
+        D->BrushDirty = true;
+    }
+    return old;
+}
+
+TLogFont TDeviceContext::SelectFont(const TLogFont& font) {
+    TLogFont old = D->Font;
+    D->Font = font;
+    return old;
+}
+
+const TLogPen& TDeviceContext::GetPen() const { return D->Pen; }
+const TLogBrush& TDeviceContext::GetBrush() const { return D->Brush; }
+const TLogFont& TDeviceContext::GetFont() const { return D->Font; }
+
+COLORREF TDeviceContext::SetTextColor(COLORREF color) { return std::exchange(D->TextColor, color); }
+COLORREF TDeviceContext::GetTextColor() const { return D->TextColor; }
+
+COLORREF TDeviceContext::SetBkColor(COLORREF color) {
+    if (color != D->BkColor) {
+        D->BkPenDirty = true;
+        if (D->PainterPen == TData::psBackground) D->PainterPen = TData::psUnknown;
+        if (D->Brush.Style == BS_HATCHED) D->BrushDirty = true;
+    }
+    return std::exchange(D->BkColor, color);
+}
+COLORREF TDeviceContext::GetBkColor() const { return D->BkColor; }
+
+int TDeviceContext::SetBkMode(int mode) {
+    if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+    if (mode != D->BkMode && D->Brush.Style == BS_HATCHED) D->BrushDirty = true;
+    return std::exchange(D->BkMode, mode);
+}
+int TDeviceContext::GetBkMode() const { return D->BkMode; }
+
+int TDeviceContext::SetROP2(int mode) {
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    return std::exchange(D->Rop2, mode);
+}
+int TDeviceContext::GetROP2() const { return D->Rop2; }
+
+int TDeviceContext::SetPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return std::exchange(D->FillMode, mode);
+}
+int TDeviceContext::GetPolyFillMode() const { return D->FillMode; }
+
+int TDeviceContext::SetStretchBltMode(int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    return std::exchange(D->StretchMode, mode);
+}
+int TDeviceContext::GetStretchBltMode() const { return D->StretchMode; }
+
+unsigned TDeviceContext::SetTextAlign(unsigned align) { return std::exchange(D->TextAlign, align); }
+unsigned TDeviceContext::GetTextAlign() const { return D->TextAlign; }
+
+TPoint TDeviceContext::SetBrushOrg(int x, int y) {
+    const TPoint old = D->BrushOrg;
+    if (old != TPoint(x, y)) {
+        D->BrushOrg = TPoint(x, y);
+        D->InvalidateBrushTransform();
+    }
+    return old;
+}
+TPoint TDeviceContext::GetBrushOrg() const { return D->BrushOrg; }
+
+// --- world transforms ---
+
+int TDeviceContext::SetGraphicsMode(int mode) {
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
+    if (mode == GM_COMPATIBLE && !(D->XForm == TXForm())) return 0;
+    return std::exchange(D->GraphicsMode, mode);
+}
+int TDeviceContext::GetGraphicsMode() const { return D->GraphicsMode; }
+
+bool TDeviceContext::SetWorldTransform(const TXForm& x) {
+    if (D->GraphicsMode != GM_ADVANCED) return false;
+    D->XForm = x;
+    D->World = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+    D->WorldIsShift = x.eM11 == 1 && x.eM22 == 1 && x.eM12 == 0 && x.eM21 == 0 &&
+                      x.eDx == std::trunc(x.eDx) && x.eDy == std::trunc(x.eDy) &&
+                      std::fabs(x.eDx) < kCoordLimit && std::fabs(x.eDy) < kCoordLimit;
+    D->ShiftX = D->WorldIsShift ? int(x.eDx) : 0;
+    D->ShiftY = D->WorldIsShift ? int(x.eDy) : 0;
+    D->PainterWorld = false;
+    D->InvalidateBrushTransform();
+    return true;
+}
+
+bool TDeviceContext::ModifyWorldTransform(const TXForm& x, int mode) {
+    if (D->GraphicsMode != GM_ADVANCED) return false;
+    const QTransform given(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+    QTransform t;
+    switch (mode) {
+    case MWT_IDENTITY: break;
+    case MWT_LEFTMULTIPLY: t = given * D->World; break;
+    case MWT_RIGHTMULTIPLY: t = D->World * given; break;
+    default: return false;
+    }
+    return SetWorldTransform(TXForm{float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()),
+                                    float(t.dx()), float(t.dy())});
+}
+
+TXForm TDeviceContext::GetWorldTransform() const { return D->XForm; }
+
+// --- lines and figures ---
+
+TPoint TDeviceContext::MoveTo(int x, int y) { return std::exchange(D->Pos, TPoint(x, y)); }
+TPoint TDeviceContext::GetCurrentPosition() const { return D->Pos; }
+
+void TDeviceContext::LineTo(int x, int y) {
+    const TPoint from = std::exchange(D->Pos, TPoint(x, y));
+    if (TDrawRecord* r = D->Record(TDrawOp::LineTo)) r->Points = {from, TPoint(x, y)};
+    QPainter::CompositionMode mode;
+    if (from == TPoint(x, y) || !MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode) ||
+        D->PenNull)
+        return;
+    QPoint a(from.X, from.Y), b(x, y);
+    if (D->Pen.Width <= 1) {
+        // Qt leaves out the pixel at the larger coordinate; the platform leaves
+        // out the end point. Straight lines running left or up move by one
+        // pixel so that the start is drawn and the end is not.
+        if (a.y() == b.y() && b.x() < a.x() && a.x() < INT32_MAX) a.rx() += 1, b.rx() += 1;
+        else if (a.x() == b.x() && b.y() < a.y() && a.y() < INT32_MAX) a.ry() += 1, b.ry() += 1;
+    }
+    D->Stroke([&] { D->Painter.drawLine(a, b); });
+}
+
+void TDeviceContext::Polyline(const TPoint* points, int count) {
+    if (!points || count < 2) return;
+    if (TDrawRecord* r = D->Record(TDrawOp::Polyline)) r->Points.assign(points, points + count);
+    QPainter::CompositionMode mode;
+    if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode) || D->PenNull) return;
+    D->Points.resize(size_t(count));
+    for (int i = 0; i < count; ++i) D->Points[size_t(i)] = QPoint(points[i].X, points[i].Y);
+    D->Stroke([&] { D->Painter.drawPolyline(D->Points.data(), count); });
+}
+
+void TDeviceContext::Polygon(const TPoint* points, int count) {
+    if (!points || count < 2) return;
+    if (TDrawRecord* r = D->Record(TDrawOp::Polygon)) r->Points.assign(points, points + count);
+    QPainter::CompositionMode mode;
+    if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
+    if (D->PenNull && D->BrushNull) return;
+    D->Points.resize(size_t(count));
+    for (int i = 0; i < count; ++i) D->Points[size_t(i)] = QPoint(points[i].X, points[i].Y);
+    const Qt::FillRule rule = D->FillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    QPainter& p = D->Painter;
+    if (D->PenNull || !D->PenStyled || D->BkMode != OPAQUE) {
+        D->UsePen(D->PenNull ? TData::psNone : TData::psSelected);
+        D->UseBrush(D->BrushNull ? TData::bsNone : TData::bsSelected);
+        p.drawPolygon(D->Points.data(), count, rule);
+        return;
+    }
+    if (!D->BrushNull) {
+        D->UsePen(TData::psNone);
+        D->UseBrush(TData::bsSelected);
+        p.drawPolygon(D->Points.data(), count, rule);
+    }
+    D->Stroke([&] { p.drawPolygon(D->Points.data(), count, rule); });
+}
+
+void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
+    if (TDrawRecord* r = D->Record(TDrawOp::Rectangle)) r->Rect = TRect(left, top, right, bottom);
+    QPainter::CompositionMode mode;
+    if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
+    const TRect n = TRect(left, top, right, bottom).Normalized();
+    int64_t l = n.Left, t = n.Top, r = n.Right, b = n.Bottom;
+    if (D->GraphicsMode == GM_ADVANCED) ++r, ++b;
+    if (D->PenNull) {
+        D->FillBox(l, t, r - 1, b - 1);
+        return;
+    }
+    if (!D->PenStyled) {
+        int64_t o[4], i[4];
+        D->PenBoxes(l, t, r, b, o, i);
+        if (i[2] > i[0] && i[3] > i[1]) D->FillBox(i[0], i[1], i[2], i[3]);
+        D->FrameBox(o, i);
+        return;
+    }
+    D->FillBox(l + 1, t + 1, r - 1, b - 1);
+    // The outline runs through the outer pixels' centres; far ends cut to
+    // the limit lie off the device anyway.
+    const TRect lim = D->Limit();
+    const int64_t cl = std::clamp<int64_t>(l, lim.Left, lim.Right), cr = std::clamp<int64_t>(r, lim.Left, lim.Right);
+    const int64_t ct = std::clamp<int64_t>(t, lim.Top, lim.Bottom), cb = std::clamp<int64_t>(b, lim.Top, lim.Bottom);
+    if (cr - cl < 1 || cb - ct < 1) return;
+    const QRect outline(int(cl), int(ct), int(cr - cl - 1), int(cb - ct - 1));
+    D->Stroke([&] { D->Painter.drawRect(outline); });
+}
+
+void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
+    if (TDrawRecord* r = D->Record(TDrawOp::Ellipse)) r->Rect = TRect(left, top, right, bottom);
+    QPainter::CompositionMode mode;
+    if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
+    const TRect n = TRect(left, top, right, bottom).Normalized();
+    int64_t l = n.Left, t = n.Top, r = n.Right, b = n.Bottom;
+    if (D->GraphicsMode == GM_ADVANCED) ++r, ++b;
+    if (r - l < 1 || b - t < 1) return;
+    if (!D->WorldIsShift) {
+        // Turned or scaled: Qt's own ellipse through the outer pixels' centres.
+        const QRectF box(double(l), double(t), double(r - l - 1), double(b - t - 1));
+        if (D->PenNull || !D->PenStyled || D->BkMode != OPAQUE) {
+            D->UsePen(D->PenNull ? TData::psNone : TData::psSelected);
+            D->UseBrush(D->BrushNull ? TData::bsNone : TData::bsSelected);
+            D->Painter.drawEllipse(box);
+            return;
+        }
+        if (!D->BrushNull) {
+            D->UsePen(TData::psNone);
+            D->UseBrush(TData::bsSelected);
+            D->Painter.drawEllipse(box);
+        }
+        D->Stroke([&] { D->Painter.drawEllipse(box); });
+        return;
+    }
+    if (D->PenNull) {
+        D->FillEllipseBox(TData::BoxOf(l, t, r - 1, b - 1));
+        return;
+    }
+    if (!D->PenStyled) {
+        int64_t o[4], i[4];
+        D->PenBoxes(l, t, r, b, o, i);
+        const TRect inner = TData::BoxOf(i[0], i[1], i[2], i[3]);
+        const TRect outer = TData::BoxOf(o[0], o[1], o[2], o[3]);
+        const bool opaqueBrush = !D->BrushNull && (D->Brush.Style != BS_HATCHED || D->BkMode == OPAQUE);
+        if (D->Rop2 == R2_COPYPEN && opaqueBrush) {
+            // The brush covers the inside anyway: the whole ellipse in the
+            // pen colour, then the inside over it, takes fewer rectangles.
+            D->FillEllipseBox(outer, TData::bsPenColor);
+            if (!inner.IsEmpty()) D->FillEllipseBox(inner);
+            return;
+        }
+        if (!inner.IsEmpty()) D->FillEllipseBox(inner);
+        D->Ring(outer, inner);
+        return;
+    }
+    D->FillEllipseBox(TData::BoxOf(l + 1, t + 1, r - 1, b - 1));
+    const QRectF box(double(l), double(t), double(r - l - 1), double(b - t - 1));
+    D->Stroke([&] { D->Painter.drawEllipse(box); });
+}
+
+namespace {
+enum class TArcKind { Arc, Pie, Chord };
+}
+
+static void DrawArcFigure(TDeviceContext::TData& d, TArcKind kind, int left, int top, int right,
+                          int bottom, int xs, int ys, int xe, int ye) {
+    QPainter::CompositionMode mode;
+    if (!MixComposition(d.Rop2, d.RasterOps, mode) || !d.Prepare(mode)) return;
+    const TRect n = TRect(left, top, right, bottom).Normalized();
+    int64_t l = n.Left, t = n.Top, r = n.Right, b = n.Bottom;
+    if (d.GraphicsMode == GM_ADVANCED) ++r, ++b;
+    if (r - l < 1 || b - t < 1) return;
+    const double cx = (double(l) + double(r)) / 2, cy = (double(t) + double(b)) / 2;
+    const double rx = double(r - l) / 2, ry = double(b - t) / 2;
+    const double a0 = RadialAngle(xs - cx, ys - cy, rx, ry);
+    const double a1 = RadialAngle(xe - cx, ye - cy, rx, ry);
+    double span = a1 - a0;
+    if (span <= 0) span += 360; // counter-clockwise; equal radials: the whole ellipse
+    const int start16 = int(std::lround(a0 * 16)), span16 = int(std::lround(span * 16));
+    const QRectF box(double(l), double(t), double(r - l - 1), double(b - t - 1));
+    QPainter& p = d.Painter;
+    if (kind == TArcKind::Arc) {
+        if (d.PenNull) return;
+        if (d.WorldIsShift && !d.PenStyled) {
+            // The pixels of the ellipse's outline whose centres lie within the
+            // angles, so that an arc is exactly a piece of the same ellipse.
+            int64_t o[4], i[4];
+            d.PenBoxes(l, t, r, b, o, i);
+            d.RingRects(TDeviceContext::TData::BoxOf(o[0], o[1], o[2], o[3]),
+                        TDeviceContext::TData::BoxOf(i[0], i[1], i[2], i[3]), d.Limit(), [&](int32_t x, int32_t y) {
+                            double a = RadialAngle(x + 0.5 - cx, y + 0.5 - cy, rx, ry) - a0;
+                            if (a < 0) a += 360;
+                            return a <= span;
+                        });
+            d.FillRects(TDeviceContext::TData::bsPenColor);
+            return;
+        }
+        d.Stroke([&] { p.drawArc(box, start16, span16); });
+        return;
+    }
+    auto draw = [&] {
+        if (kind == TArcKind::Pie) p.drawPie(box, start16, span16);
+        else p.drawChord(box, start16, span16);
+    };
+    if (d.PenNull && d.BrushNull) return;
+    if (d.PenNull || !d.PenStyled || d.BkMode != OPAQUE) {
+        d.UsePen(d.PenNull ? TDeviceContext::TData::psNone : TDeviceContext::TData::psSelected);
+        d.UseBrush(d.BrushNull ? TDeviceContext::TData::bsNone : TDeviceContext::TData::bsSelected);
+        draw();
+        return;
+    }
+    if (!d.BrushNull) {
+        d.UsePen(TDeviceContext::TData::psNone);
+        d.UseBrush(TDeviceContext::TData::bsSelected);
+        draw();
+    }
+    d.Stroke(draw);
+}
+
+static void RecordArc(TDeviceContext::TData& d, TDrawOp op, int l, int t, int r, int b, int xs, int ys,
+                      int xe, int ye) {
+    if (TDrawRecord* rec = d.Record(op)) {
+        rec->Rect = TRect(l, t, r, b);
+        rec->Points = {TPoint(xs, ys), TPoint(xe, ye)};
+    }
+}
+
+void TDeviceContext::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    RecordArc(*D, TDrawOp::Arc, l, t, r, b, xs, ys, xe, ye);
+    DrawArcFigure(*D, TArcKind::Arc, l, t, r, b, xs, ys, xe, ye);
+}
+
+void TDeviceContext::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    RecordArc(*D, TDrawOp::Pie, l, t, r, b, xs, ys, xe, ye);
+    DrawArcFigure(*D, TArcKind::Pie, l, t, r, b, xs, ys, xe, ye);
+}
+
+void TDeviceContext::Chord(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    RecordArc(*D, TDrawOp::Chord, l, t, r, b, xs, ys, xe, ye);
+    DrawArcFigure(*D, TArcKind::Chord, l, t, r, b, xs, ys, xe, ye);
+}
+
+void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush) {
+    if (TDrawRecord* r = D->Record(TDrawOp::FillRect)) {
+        r->Rect = rect;
+        r->Brush = brush;
+    }
+    if (rect.IsEmpty() || !D->Begin()) return;
+    QBrush qb;
+    bool textured;
+    if (!D->MakeBrush(brush, qb, textured)) return;
+    QRect q;
+    if (!TData::CutRect(rect.Left, rect.Top, rect.Right, rect.Bottom, D->Limit(), q)) return;
+    D->UseWorld();
+    D->UseMode(QPainter::CompositionMode_SourceOver);
+    D->Painter.fillRect(q, qb);
+}
+
+bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop) {
+    int64_t l = x, t = y, r = int64_t(x) + w, b = int64_t(y) + h; // a negative size reaches back
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    if (!Begin()) return false;
+    if (BrushDirty) BuildBrush();
+    QRect q;
+    if (!CutRect(l, t, r, b, Limit(), q)) return true;
+    UseWorld();
+    switch (rop) {
+    case PATCOPY:
+        if (BrushNull) return true;
+        UseMode(QPainter::CompositionMode_SourceOver);
+        Painter.fillRect(q, QtBrush);
+        return true;
+    case BLACKNESS:
+    case WHITENESS:
+        UseMode(QPainter::CompositionMode_Source);
+        Painter.fillRect(q, rop == BLACKNESS ? Qt::black : Qt::white);
+        return true;
+    case PATINVERT:
+        if (!RasterOps) return false;
+        if (BrushNull) return true;
+        UseMode(QPainter::RasterOp_SourceXorDestination);
+        Painter.fillRect(q, QtBrush);
+        return true;
+    case DSTINVERT:
+        if (!RasterOps) return false;
+        UseMode(QPainter::RasterOp_NotDestination);
+        Painter.fillRect(q, Qt::black);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
+    if (TDrawRecord* r = D->Record(TDrawOp::PatBlt)) {
+        r->Rect = RectOf(x, y, width, height);
+        r->Rop = rop;
+    }
+    return D->PatternBlt(x, y, width, height, rop);
+}
+
+// Copies the part of the source rectangle that lies on the source; the
+// destination shrinks with it in proportion. Mirrors when exactly one of the
+// two rectangles runs backwards.
+bool TDeviceContext::TData::DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx,
+                                          int sy, int sw, int sh, QPainter::CompositionMode mode) {
+    if (w == 0 || h == 0 || sw == 0 || sh == 0 || source.isNull()) return false;
+    const bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
+    double dx = x, dy = y, dw = w, dh = h;
+    if (dw < 0) dx += dw, dw = -dw;
+    if (dh < 0) dy += dh, dh = -dh;
+    double fx = sx, fy = sy, fw = sw, fh = sh;
+    if (fw < 0) fx += fw, fw = -fw;
+    if (fh < 0) fy += fh, fh = -fh;
+    const double cx0 = std::max(fx, 0.0), cy0 = std::max(fy, 0.0);
+    const double cx1 = std::min(fx + fw, double(source.width())), cy1 = std::min(fy + fh, double(source.height()));
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    const double kx = dw / fw, ky = dh / fh;
+    // With a mirror the left of the source lands on the right of the destination.
+    const double tx0 = flipX ? dx + (fx + fw - cx1) * kx : dx + (cx0 - fx) * kx;
+    const double ty0 = flipY ? dy + (fy + fh - cy1) * ky : dy + (cy0 - fy) * ky;
+    const QRectF target(tx0, ty0, (cx1 - cx0) * kx, (cy1 - cy0) * ky);
+    const QRect part(int(cx0), int(cy0), int(cx1 - cx0), int(cy1 - cy0));
+    if (!Begin()) return false;
+    UseWorld();
+    UseMode(mode);
+    UseSmooth(StretchMode == HALFTONE && (target.width() != part.width() || target.height() != part.height()));
+    const bool sameSurface = Target && source.constBits() == Target->constBits();
+    if (flipX || flipY || sameSurface || source.hasAlphaChannel()) {
+        // Copies only where they are needed: a mirror, a copy onto itself, or
+        // alpha that a plain copy must not blend.
+        QImage piece = source.copy(part);
+        if (piece.hasAlphaChannel()) piece = piece.convertToFormat(QImage::Format_RGB32);
+        if (flipX || flipY) piece = piece.mirrored(flipX, flipY);
+        Painter.drawImage(target, piece);
+    } else {
+        Painter.drawImage(target, source, QRectF(part));
+    }
+    return true;
+}
+
+bool TDeviceContext::StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy,
+                                int sw, int sh, uint32_t rop) {
+    if (TDrawRecord* r = D->Record(TDrawOp::StretchBlt)) {
+        r->Rect = RectOf(x, y, width, height);
+        r->Source = RectOf(sx, sy, sw, sh);
+        r->Rop = rop;
+    }
+    if (IsPatternRop(rop)) return D->PatternBlt(x, y, width, height, rop);
+    QPainter::CompositionMode mode;
+    if (!SourceComposition(rop, mode) || (!D->RasterOps && rop != SRCCOPY)) return false;
+    return D->DrawImagePart(x, y, width, height, source, sx, sy, sw, sh, mode);
+}
+
+bool TDeviceContext::StretchBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
+                                int sw, int sh, uint32_t rop) {
+    // A printer page cannot be read back: it copies as a bitmap without pixels.
+    static const QImage unreadable;
+    const QImage& image = source.D->Target ? *source.D->Target : unreadable;
+    return StretchBlt(x, y, width, height, image, sx, sy, sw, sh, rop);
+}
+
+bool TDeviceContext::BitBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
+                            uint32_t rop) {
+    return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
+                                  size_t bitsSize, const TBitmapInfo& info, uint32_t rop) {
+    if (TDrawRecord* r = D->Record(TDrawOp::StretchDIBits)) {
+        r->Rect = RectOf(x, y, w, h);
+        r->Source = RectOf(sx, sy, sw, sh);
+        r->Rop = rop;
+    }
+    if (!bits || !DibIsUsable(info, bitsSize)) return 0;
+    const int rowsDone = Clamp32(sh < 0 ? -int64_t(sh) : int64_t(sh));
+    if (IsPatternRop(rop)) return D->PatternBlt(x, y, w, h, rop) ? rowsDone : 0;
+    QPainter::CompositionMode mode;
+    if (!SourceComposition(rop, mode) || (!D->RasterOps && rop != SRCCOPY)) return 0;
+    if (w == 0 || h == 0 || sw == 0 || sh == 0) return 0;
+    const int dibW = info.Header.Width;
+    const int dibH = info.Header.Height < 0 ? -info.Header.Height : info.Header.Height;
+    if (!(D->WorldIsShift && w > 0 && h > 0 && sw > 0 && sh > 0 && D->StretchMode != HALFTONE)) {
+        const QImage image = CreateDIBitmap(info, bits, bitsSize);
+        if (image.isNull()) return 0;
+        return D->DrawImagePart(x, y, w, h, image, sx, sy, sw, sh, mode) ? rowsDone : 0;
+    }
+    // Straight from the bits: only the destination pixels that land on the
+    // device are sampled (nearest source pixel by the pixel centres), so a
+    // zoomed-out mask costs its size on the screen, not its own size.
+    if (!D->Begin()) return 0;
+    const int64_t devX0 = -int64_t(D->ShiftX), devY0 = -int64_t(D->ShiftY);
+    auto srcOf = [](int64_t i, int64_t s0, int64_t s, int64_t d) { return s0 + (2 * i + 1) * s / (2 * d); };
+    // Destination pixels whose source pixel lies on the bitmap: the source of
+    // pixel i is s0 + floor((2i + 1) s / 2d), so they form one run, found
+    // without walking the pixels (a source far off the bitmap costs nothing).
+    auto firstOn = [](int64_t s0, int64_t s, int64_t d) { // smallest i with source >= 0
+        return CeilDiv(-2 * __int128(d) * s0 - s, 2 * __int128(s));
+    };
+    auto endOn = [](int64_t s0, int64_t s, int64_t d, int64_t size) { // smallest i with source >= size
+        return CeilDiv(2 * __int128(d) * (size - s0) - s, 2 * __int128(s));
+    };
+    const int64_t i0 = std::max({int64_t(0), devX0 - x, firstOn(sx, sw, w)});
+    const int64_t i1 = std::min({int64_t(w), devX0 + D->Width() - int64_t(x), endOn(sx, sw, w, dibW)});
+    const int64_t j0 = std::max({int64_t(0), devY0 - y, firstOn(sy, sh, h)});
+    const int64_t j1 = std::min({int64_t(h), devY0 + D->Height() - int64_t(y), endOn(sy, sh, h, dibH)});
+    if (i1 <= i0 || j1 <= j0) return rowsDone;
+    const int vw = int(i1 - i0), vh = int(j1 - j0);
+    if (D->Scratch.width() < vw || D->Scratch.height() < vh) {
+        D->Scratch = QImage(std::max(vw, D->Scratch.width()), std::max(vh, D->Scratch.height()),
+                            QImage::Format_RGB32);
+        if (D->Scratch.isNull()) return 0;
+    }
+    D->Columns.resize(size_t(vw));
+    for (int i = 0; i < vw; ++i) D->Columns[size_t(i)] = int(srcOf(i0 + i, sx, sw, w));
+    QRgb palette[2];
+    for (int k = 0; k < 2; ++k) palette[k] = qRgb(info.Colors[k].Red, info.Colors[k].Green, info.Colors[k].Blue);
+    const int64_t stride = DibRowBytes(dibW);
+    const auto* src = static_cast<const uint8_t*>(bits);
+    for (int j = 0; j < vh; ++j) {
+        const int64_t row = srcOf(j0 + j, sy, sh, h);
+        const int64_t stored = info.Header.Height > 0 ? dibH - 1 - row : row;
+        const uint8_t* line = src + stored * stride;
+        auto* out = reinterpret_cast<QRgb*>(D->Scratch.scanLine(j));
+        for (int i = 0; i < vw; ++i) {
+            const int c = D->Columns[size_t(i)];
+            out[i] = palette[(line[c >> 3] >> (7 - (c & 7))) & 1];
+        }
+    }
+    D->UseWorld();
+    D->UseMode(mode);
+    D->Painter.drawImage(QPoint(int(x + i0), int(y + j0)), D->Scratch, QRect(0, 0, vw, vh));
+    return rowsDone;
+}
+
+// --- text ---
+
+bool TDeviceContext::TextOut(int x, int y, std::string_view text) {
+    if (D->TextAlign & TA_UPDATECP) x = D->Pos.X, y = D->Pos.Y;
+    if (TDrawRecord* r = D->Record(TDrawOp::TextOut)) {
+        r->Points = {TPoint(x, y)};
+        r->Text = AnsiString(text);
+    }
+    if (text.empty()) return true;
+    if (!GuiAvailable() || !D->Begin()) return false;
+    const TFontEntry& f = D->CurrentFont();
+    const QString s = AnsiToQString(text);
+    // Measuring shapes the text again: only when the width is used.
+    const bool needWidth = (D->TextAlign & (TA_CENTER | TA_UPDATECP)) || D->BkMode == OPAQUE;
+    const int w = needWidth ? f.Metrics.horizontalAdvance(s) : 0;
+    const int ascent = f.Ascent, descent = f.Descent;
+    int ox = 0, baseline = ascent;
+    switch (D->TextAlign & TA_CENTER) {
+    case TA_CENTER: ox = -w / 2; break;
+    case TA_RIGHT: ox = -w; break;
+    default: break;
+    }
+    switch (D->TextAlign & TA_BASELINE) {
+    case TA_BASELINE: baseline = 0; break;
+    case TA_BOTTOM: baseline = -descent; break;
+    default: break;
+    }
+    const double angle = D->Font.Escapement / 10.0;
+    QTransform frame = QTransform::fromTranslate(x, y);
+    if (angle != 0) frame.rotate(-angle); // counter-clockwise on a screen whose y grows downwards
+    QPainter& p = D->Painter;
+    p.setWorldTransform(frame * D->World);
+    D->PainterWorld = false;
+    D->UseMode(QPainter::CompositionMode_SourceOver);
+    if (D->BkMode == OPAQUE) p.fillRect(QRect(ox, baseline - ascent, w, ascent + descent), ToQColor(D->BkColor));
+    if (D->PainterFont != f.Id) {
+        p.setFont(f.Font);
+        D->PainterFont = f.Id;
+    }
+    if (D->PainterPen != TData::psText || D->PainterTextColor != D->TextColor) {
+        p.setPen(ToQColor(D->TextColor));
+        D->PainterPen = TData::psText;
+        D->PainterTextColor = D->TextColor;
+    }
+    p.drawText(QPoint(ox, baseline), s);
+    if (D->TextAlign & TA_UPDATECP) {
+        const double rad = angle * std::numbers::pi / 180;
+        D->Pos = TPoint(int(std::lround(x + w * std::cos(rad))), int(std::lround(y - w * std::sin(rad))));
+    }
+    return true;
+}
+
+TSize TDeviceContext::GetTextExtentPoint(std::string_view text) {
+    if (!GuiAvailable()) return TSize();
+    const TFontEntry& f = D->CurrentFont();
+    return TSize(text.empty() ? 0 : f.Metrics.horizontalAdvance(AnsiToQString(text)), f.Ascent + f.Descent);
+}
+
+// --- clipping ---
+
+int TDeviceContext::SelectClipRgn(const TRegion* region) {
+    TRect box;
+    const TRect device(0, 0, Width(), Height());
+    const bool whole = !region || (region->IsRect(&box) && box.Left <= 0 && box.Top <= 0 &&
+                                   box.Right >= device.Right && box.Bottom >= device.Bottom);
+    if (whole) {
+        // A clip that holds the whole device clips nothing; drawing without one is faster.
+        D->HasClip = false;
+        D->Clip = QRegion();
+        if (D->Active) D->Painter.setClipping(false);
+        return SIMPLEREGION;
+    }
+    D->Clip = region->ToQRegion(device);
+    D->HasClip = true;
+    const bool nothing = D->Clip.isEmpty();
+    // QPainter takes an empty clip for none at all; a pixel off the device clips everything.
+    if (nothing) D->Clip = QRegion(-2, -2, 1, 1);
+    if (D->Active) {
+        // Clip regions are device pixels: set it with no transform in the way.
+        D->Painter.setWorldTransform(QTransform());
+        D->Painter.setClipRegion(D->Clip);
+        D->PainterWorld = false;
+    }
+    if (nothing) return NULLREGION;
+    return D->Clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+bool TDeviceContext::HasClipRgn() const { return D->HasClip; }
+
+// --- recording ---
+
+void TDeviceContext::StartRecording() { D->Recording = true; }
+void TDeviceContext::StopRecording() { D->Recording = false; }
+const std::vector<TDrawRecord>& TDeviceContext::Records() const { return D->Records; }
+void TDeviceContext::ClearRecords() { D->Records.clear(); }
