@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <malloc.h>
 #include <random>
 #include <unistd.h>
 
@@ -108,14 +108,13 @@ void BM_RawRead(benchmark::State& state)
     std::remove(name.c_str());
 }
 
-// Resident memory of a loaded document against the size of its file.
+// Memory a loaded document holds (heap in use, which stays resident once touched)
+// against the size of its file.
 void BM_LoadedMemory(benchmark::State& state)
 {
-    auto rss = [] {
-        std::ifstream f("/proc/self/statm");
-        long pages = 0, resident = 0;
-        f >> pages >> resident;
-        return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    auto inUse = [] {
+        struct mallinfo2 m = mallinfo2();
+        return static_cast<double>(m.uordblks + m.hblkhd);
     };
     TMapDocument* doc = Seeded(static_cast<int>(state.range(0)));
     std::string name = TempName("mem");
@@ -123,10 +122,10 @@ void BM_LoadedMemory(benchmark::State& state)
     doc->Release();
     double fileSize = static_cast<double>(std::filesystem::file_size(name));
     for (auto _ : state) {
-        double before = rss();
+        double before = inUse();
         auto* back = new TMapDocument;
         back->Open(name);
-        state.counters["rss_per_file_byte"] = (rss() - before) / fileSize;
+        state.counters["heap_per_file_byte"] = (inUse() - before) / fileSize;
         back->Release();
     }
     std::remove(name.c_str());

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$1; secs=${2:-600}
-BUILD=build-fuzz
+BUILD=${BUILD:-build-fuzz}
 CC=clang-14 CXX=clang++-14 cmake -S . -B $BUILD -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF >/dev/null
 cmake --build $BUILD --target fuzz_$name

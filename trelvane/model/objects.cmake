@@ -1,5 +1,4 @@
-# Map objects and layers. The drawing entry points sit in their own source so that
-# the data and records link without the drawing layer.
+# Map objects and layers; their drawing is in the drawing library.
 add_library(velmora_model_objects STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MapObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MapObjectHitTest.cpp
