@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Streams.h"
@@ -44,6 +45,13 @@ struct TRecordHeader {
 TRecordHeader ReadRecordHeader(TStream& stream, int64_t start);
 // Same, but bounded by an enclosing record's end as well.
 TRecordHeader ReadRecordHeader(TStream& stream, int64_t start, int64_t limit);
+
+// The header of a record at offset in a memory image of size bytes, which must also
+// end by limit; raises EReadError like the stream form. A null buffer has no bytes.
+TRecordHeader ReadRecordHeader(const uint8_t* buffer, int64_t size, int64_t offset, int64_t limit);
+// The bytes of the record at start (header included), its length checked against the
+// data and the limit first, so that stream and memory-image readers share one parser.
+std::vector<uint8_t> ReadWholeRecord(TStream& stream, int64_t start, int64_t limit, TRecordHeader& h);
 
 // Reads a zero-terminated single-byte text that must end before limit; raises
 // EReadError when the terminator is missing.

@@ -42,33 +42,6 @@ void TValueBytes::assign(const uint8_t* first, const uint8_t* last)
 
 namespace {
 
-// The header of a record in a memory image, bounded by the image and by limit.
-TRecordHeader BufferHeader(const uint8_t* buffer, int64_t size, int64_t offset, int64_t limit)
-{
-    if (!buffer) size = 0;
-    if (limit > size) limit = size;
-    if (offset < 0 || limit < 8 || offset > limit - 8) throw EReadError("Record header past the end of the data");
-    TBufferReader r(buffer, size, offset);
-    TRecordHeader h;
-    h.Tag = r.U32();
-    h.Length = r.U32();
-    h.Start = offset;
-    h.BodyStart = offset + 8;
-    h.End = offset + 8 + int64_t(h.Length);
-    if (h.End > limit) throw EReadError("Record length past the end of the data");
-    return h;
-}
-
-// A stream record read whole into memory (its length is checked against the data
-// first), so that the stream and the memory-image readers share one parser.
-std::vector<uint8_t> ReadWholeRecord(TStream& stream, int64_t start, int64_t limit, TRecordHeader& h)
-{
-    h = ReadRecordHeader(stream, start, limit);
-    std::vector<uint8_t> bytes(static_cast<size_t>(h.End - h.Start));
-    stream.SetPosition(start);
-    stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return bytes;
-}
 
 // A text of at most n bytes up to its first NUL; false when there is no NUL.
 bool ZText(const uint8_t* p, int64_t n, AnsiString& out)
@@ -234,7 +207,7 @@ int64_t TParam::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 
 int64_t TParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
 {
-    TRecordHeader h = BufferHeader(buffer, size, offset, size);
+    TRecordHeader h = ReadRecordHeader(buffer, size, offset, size);
     FAccepted = false;
     if (h.Tag != ParamRecordTag) return h.End;
     // Every length is checked against the body before it is used; a definition whose
@@ -378,7 +351,7 @@ int64_t TParams::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 
 int64_t TParams::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
 {
-    TRecordHeader h = BufferHeader(buffer, size, offset, size);
+    TRecordHeader h = ReadRecordHeader(buffer, size, offset, size);
     Clear();
     if (h.Tag != ParamsRecordTag) return h.End;
     int64_t pos = h.BodyStart;
@@ -669,7 +642,7 @@ void TObjectParam::AddStoredEntry(uint32_t id, const uint8_t* data, uint32_t siz
 
 int64_t TObjectParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
 {
-    TRecordHeader h = BufferHeader(buffer, size, offset, size);
+    TRecordHeader h = ReadRecordHeader(buffer, size, offset, size);
     Clear();
     if (h.Tag != ObjectParamRecordTag) return h.End;
     int64_t pos = h.BodyStart;
