@@ -6,6 +6,7 @@
 #include "trelvane/model/MapCommLevels.h"
 #include "trelvane/model/MapCommNode.h"
 #include "trelvane/model/MapComms.h"
+#include "trelvane/model/MapBackground.h"
 #include "trelvane/model/MapDocument.h"
 #include "trelvane/model/MapObjects.h"
 #include "trelvane/model/MapPage.h"
@@ -292,4 +293,16 @@ TEST(MapPages, BlocksOfLengthZeroAndOfAnotherTag)
     EXPECT_EQ(pages->ReadFromStream(other, 0), 12);
     EXPECT_EQ(pages->get_Count(), 0);
     doc->Release();
+}
+
+TEST(MapBackground, WidthThenHeightOfAnEmptyPicture)
+{
+    TBMP bmp;
+    bmp.SetWidth(40);
+    bmp.SetHeight(30);
+    EXPECT_EQ(bmp.Bitmap().Width(), 40);
+    EXPECT_EQ(bmp.Bitmap().Height(), 30);
+    EXPECT_TRUE(bmp.HasCanvas());
+    bmp.SetWidth(0);
+    EXPECT_FALSE(bmp.HasCanvas());
 }

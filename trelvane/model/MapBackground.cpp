@@ -3,4 +3,6 @@
 void TBMP::LoadFromFile(const std::string& fileName)
 {
     FBitmap->LoadFromFile(fileName);
+    FWidth = FBitmap->Width();
+    FHeight = FBitmap->Height();
 }

@@ -14,8 +14,18 @@ public:
     uint8_t Visible = 1;
 
     TBMP() : FBitmap(std::make_unique<TBitmap>()) {}
-    void SetWidth(int width) { FBitmap->SetWidth(width); }
-    void SetHeight(int height) { FBitmap->SetHeight(height); }
+    // Each side is kept apart, so setting the width and then the height of an empty
+    // picture gives a picture of both (the bitmap empties itself on a zero side).
+    void SetWidth(int width)
+    {
+        FWidth = width;
+        FBitmap->SetSize(FWidth, FHeight);
+    }
+    void SetHeight(int height)
+    {
+        FHeight = height;
+        FBitmap->SetSize(FWidth, FHeight);
+    }
     // Loads a BMP file; raises the bitmap's errors for a missing or bad file.
     void LoadFromFile(const std::string& fileName);
     TBitmap& Bitmap() { return *FBitmap; }
@@ -25,4 +35,6 @@ public:
 
 private:
     std::unique_ptr<TBitmap> FBitmap;
+    int FWidth = 0;
+    int FHeight = 0;
 };
