@@ -147,13 +147,9 @@ uint16_t TBufferReader::U16()
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
-uint32_t TBufferReader::U32()
+void TBufferReader::Overrun()
 {
-    // The hot path of every reader: one bounds test and one load.
-    if (!FBuffer || FPos < 0 || FSize - FPos < 4) throw EReadError("Read past the end of the image");
-    const uint8_t* b = FBuffer + FPos;
-    FPos += 4;
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    throw EReadError("Read past the end of the image");
 }
 
 float TBufferReader::F32()

@@ -90,7 +90,14 @@ public:
     void Bytes(void* out, int64_t n);
     uint8_t U8();
     uint16_t U16();
-    uint32_t U32();
+    // Inline: every reader calls it for each field.
+    uint32_t U32()
+    {
+        if (!FBuffer || FPos < 0 || FSize - FPos < 4) Overrun();
+        const uint8_t* b = FBuffer + FPos;
+        FPos += 4;
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32();
     double F64();
@@ -102,6 +109,7 @@ public:
     int64_t Remaining() const { return FPos >= FSize ? 0 : FSize - FPos; }
 
 private:
+    [[noreturn]] static void Overrun();
     const uint8_t* FBuffer;
     int64_t FSize;
     int64_t FPos;
