@@ -70,7 +70,13 @@ TMapDocument::~TMapDocument()
     FLevelLibrary->Release();
     FMapMarks->Release();
     FCommMarks->Release();
-    for (auto& link : FLinks) link->Retarget(nullptr); // layers a script still holds see no document
+    // A layer a script still holds keeps its link: it then sees no document. The links
+    // are a pointer each, so they are kept for the rest of the process.
+    static std::vector<std::unique_ptr<TMapDocumentLink>> retired;
+    for (auto& link : FLinks) {
+        link->Retarget(nullptr);
+        retired.push_back(std::move(link));
+    }
 }
 
 void TMapDocument::SetView(TViewWindow window, int32_t paintTop, int32_t paintLeft, int32_t width, int32_t height)
