@@ -40,7 +40,7 @@ constexpr int32_t DocTypeParamId = 1000001;
 // The document as the layers and objects of its pages see it. The document owns one
 // per generation of its pages, so a page read into a scratch document and then taken
 // over keeps a valid link.
-class TMapDocumentLink : public IMapDocumentLink {
+class TMapDocumentLink final : public IMapDocumentLink {
 public:
     explicit TMapDocumentLink(class TMapDocument* document) : FDocument(document) {}
     TMapObjects* MapMarks() override;
