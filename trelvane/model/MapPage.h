@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/DispatchFrame.h"
 #include "trelvane/model/MapCommLinks.h"
@@ -19,6 +20,8 @@ class TMapHistory;
 class TParams;
 class TObjectParam;
 class TBMP;
+class TDeviceContext;
+class QImage;
 
 constexpr uint32_t PageRecordTag = 0x00060002;
 constexpr uint32_t PageRecordTagV1 = 0x00060001;
@@ -110,6 +113,38 @@ public:
 
     void EnsureParams();
 
+    // --- painting (MapPagePaint.cpp) ---
+    // Draws the page off-screen and hands the finished image to its view window (a
+    // TViewTarget, MapPagePaint.h); without a window or with an empty one nothing
+    // is drawn.
+    void Paint();
+    // The off-screen image Paint hands on: content, paint notification, grid and
+    // compass. A null image for an empty window.
+    QImage RenderImage();
+    // Background, visible layers (their drawn lists refilled), communication levels
+    // and the selection frame at view origin (x0, y0) with the page's zoom.
+    void DrawContent(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx);
+    // The map rectangle from (x0, y0), mapWidth wide, drawn onto the printer at
+    // (destX, destY) in widthPx x heightPx pixels; the zoom follows from the width.
+    // False, with nothing printed, for an empty size or a band that cannot be
+    // allocated.
+    bool PrintTo(TDeviceContext& printer, int32_t x0, int32_t y0, int32_t mapWidth, int32_t mapHeight,
+                 int32_t destX, int32_t destY, int32_t widthPx, int32_t heightPx);
+
+    // --- geographic coordinates (MapPageGeo.cpp) ---
+    void GeoToLinearCoord(int32_t& x, int32_t& y, float latitude, float longitude) const;
+    void LinearToGeoCoord(int32_t x, int32_t y, float& latitude, float& longitude, float latitudeFactor,
+                          float longitudeFactor) const;
+    void LatitudeDMS(int32_t y, int32_t& sign, int32_t& degrees, int32_t& minutes, int32_t& seconds) const;
+    void LongitudeDMS(int32_t x, int32_t y, int32_t& sign, int32_t& degrees, int32_t& minutes,
+                      int32_t& seconds) const;
+    AnsiString LatitudeText(int32_t y) const;
+    AnsiString LongitudeText(int32_t x, int32_t y) const;
+    void DMSToLinear(int32_t lonDegrees, int32_t lonMinutes, int32_t lonSeconds, int32_t latDegrees,
+                     int32_t latMinutes, int32_t latSeconds, int32_t& x, int32_t& y) const;
+    // A metre grid label; 64-bit so that labels far from the origin stay right.
+    AnsiString GridText(int64_t v) const;
+
     // Page record 0x60002 (0x60001 read as well).
     int64_t WriteToStream(TStream& stream, int64_t start) const;
     int64_t ReadFromStream(TStream& stream, int64_t start);
@@ -122,6 +157,11 @@ protected:
 
 private:
     void Init();
+    // The visible layers and the levels at a zoom; the screen refills the drawn lists.
+    void DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
+                    bool fillDrawn);
+    void DrawGrid(TDeviceContext& dc);
+    void DrawCompass(TDeviceContext& dc);
     void RefreshLevels(TMapCommLevels&) override { RefreshLayersEdit(); }
     std::vector<TMapObjects*> FLayers;
     IMapLayersWindow* FLayersEdit = nullptr;
@@ -133,3 +173,7 @@ private:
     TObjectParam* FPageValues = nullptr;
     TMapDocument* FDocument = nullptr;
 };
+
+// Degrees, minutes and ten-thousandths of a minute of an angle, with its sign apart
+// (the mobile head file).
+void SplitDegrees(float angle, uint8_t& degrees, uint8_t& minutes, uint16_t& tenThousandths, uint8_t& negative);

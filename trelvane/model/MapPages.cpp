@@ -5,15 +5,6 @@
 #include "trelvane/model/MapComm.h"
 #include "trelvane/model/MapComms.h"
 
-namespace {
-TMapPages::TPaintHook PaintHook = nullptr;
-}
-
-void TMapPages::SetPaintHook(TPaintHook hook)
-{
-    PaintHook = hook;
-}
-
 TMapPages::~TMapPages()
 {
     while (!FPages.empty()) Delete(0);
@@ -63,7 +54,7 @@ void TMapPages::set_CurrentPage(int i)
     if (i < 0 || i >= get_Count()) return;
     FCurrent = i;
     TMapPage* page = FPages[static_cast<size_t>(i)];
-    if (PaintHook) PaintHook(page);
+    page->Paint();
     if (FLayersEdit) FLayersEdit->SetMapPage(page);
 }
 

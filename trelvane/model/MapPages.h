@@ -31,10 +31,6 @@ public:
     int64_t WriteToStream(TStream& stream, int64_t start) const;
     int64_t ReadFromStream(TStream& stream, int64_t start);
 
-    // Paints the current page into its window; the page-rendering layer fills it in.
-    using TPaintHook = void (*)(TMapPage* page);
-    static void SetPaintHook(TPaintHook hook);
-
 protected:
     ~TMapPages() override;
 
