@@ -61,7 +61,10 @@ AnsiString ExportDescription(const std::vector<AnsiString>& layerNames)
         "Название карты: )  EDIT(12,100,8,180,0,0,0)LABEL(10,30,0,0,0,Слой поиска: )  "
         "COMBOBOX(4,100,28,180,0,0,0");
     // A "," or ")" in a name would shift the items, and so the layer the index names.
-    for (const auto& name : layerNames) d += "," + TDazaZazuzev::SafeItem(name);
+    for (const auto& name : layerNames) {
+        d += ',';
+        d += TDazaZazuzev::SafeItem(name);
+    }
     d += Utf8ToAnsi(
         ")CHECKBOX(0,10,60,280,0,0,Создать файл списка карт)GROUPBOX(5,90,310,65,0,0,Экспортируемый "
         "блок) {LABEL(5,15,0,0,0,X: ) NUMBOX(268,50,15,100,0,0,0,-2000000000,2000000000) "

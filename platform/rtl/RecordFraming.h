@@ -52,6 +52,16 @@ TRecordHeader ReadRecordHeader(const uint8_t* buffer, int64_t size, int64_t offs
 // The bytes of the record at start (header included), its length checked against the
 // data and the limit first, so that stream and memory-image readers share one parser.
 std::vector<uint8_t> ReadWholeRecord(TStream& stream, int64_t start, int64_t limit, TRecordHeader& h);
+// Runs parse (buffer, size) on a stream record read whole, leaves the stream behind
+// the record and answers that position.
+template <class Parse> int64_t ReadStreamRecord(TStream& stream, int64_t start, int64_t limit, Parse parse)
+{
+    TRecordHeader h;
+    std::vector<uint8_t> bytes = ReadWholeRecord(stream, start, limit, h);
+    parse(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(h.End);
+    return h.End;
+}
 
 // Reads a zero-terminated single-byte text that must end before limit; raises
 // EReadError when the terminator is missing.

@@ -13,16 +13,8 @@ namespace MapCommIO {
 // The header of a record at offset in a buffer, which must end by limit.
 TRecordHeader BufferHeader(const uint8_t* buffer, int64_t limit, int64_t offset);
 
-// Runs parse (buffer, size, offset 0) on a stream record read whole, leaves the
-// stream behind the record and answers that position.
-template <class Parse> int64_t ReadStreamRecord(TStream& stream, int64_t start, int64_t limit, Parse parse)
-{
-    TRecordHeader h;
-    std::vector<uint8_t> bytes = ::ReadWholeRecord(stream, start, limit, h);
-    parse(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(h.End);
-    return h.End;
-}
+// Runs parse (buffer, size) on a stream record read whole (see RecordFraming.h).
+using ::ReadStreamRecord;
 
 // Releases a counted object when the scope ends, unless taken.
 template <class T> class TOwned {

@@ -198,11 +198,8 @@ int64_t TParam::ReadFromStream(TStream& stream, int64_t start)
 
 int64_t TParam::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
-    TRecordHeader h;
-    std::vector<uint8_t> bytes = ReadWholeRecord(stream, start, limit, h);
-    ReadFromBuffer(bytes.data(), static_cast<int64_t>(bytes.size()), 0);
-    stream.SetPosition(h.End);
-    return h.End;
+    return ReadStreamRecord(stream, start, limit,
+                            [this](const uint8_t* data, int64_t size) { ReadFromBuffer(data, size, 0); });
 }
 
 int64_t TParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
@@ -342,11 +339,8 @@ int64_t TParams::ReadFromStream(TStream& stream, int64_t start)
 
 int64_t TParams::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
-    TRecordHeader h;
-    std::vector<uint8_t> bytes = ReadWholeRecord(stream, start, limit, h);
-    ReadFromBuffer(bytes.data(), static_cast<int64_t>(bytes.size()), 0);
-    stream.SetPosition(h.End);
-    return h.End;
+    return ReadStreamRecord(stream, start, limit,
+                            [this](const uint8_t* data, int64_t size) { ReadFromBuffer(data, size, 0); });
 }
 
 int64_t TParams::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
@@ -610,11 +604,8 @@ int64_t TObjectParam::ReadFromStream(TStream& stream, int64_t start)
 
 int64_t TObjectParam::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
-    TRecordHeader h;
-    std::vector<uint8_t> bytes = ReadWholeRecord(stream, start, limit, h);
-    ReadFromBuffer(bytes.data(), static_cast<int64_t>(bytes.size()), 0);
-    stream.SetPosition(h.End);
-    return h.End;
+    return ReadStreamRecord(stream, start, limit,
+                            [this](const uint8_t* data, int64_t size) { ReadFromBuffer(data, size, 0); });
 }
 
 void TObjectParam::AddStoredEntry(uint32_t id, const uint8_t* data, uint32_t size)
