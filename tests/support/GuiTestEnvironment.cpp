@@ -1,5 +1,4 @@
-// Captions need fonts, and fonts come from the GUI application object; one lives
-// for the whole run.
+// Fonts come from the GUI application object; one lives for the whole test run.
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,7 +12,7 @@ public:
 
 private:
     int Argc = 1;
-    char Name[19] = "test_model_drawing";
+    char Name[16] = "velmora_tests";
     char* Argv[2] = {Name, nullptr};
     std::unique_ptr<QGuiApplication> App;
 };
