@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/MapDocument.h"
-#include "trelvane/model/MapObject.h"
-#include "trelvane/model/MapObjects.h"
-#include "trelvane/model/MapPages.h"
-#include "trelvane/model/Params.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
-#include "trelvane/model/MapMark.h"
-#include "trelvane/model/MapMarks.h"
-#include "trelvane/model/MapObject.h"
-#include "trelvane/model/MapObjects.h"
-#include "trelvane/model/Params.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 

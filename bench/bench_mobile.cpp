@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "trelvane/model/MapComm.h"
-#include "trelvane/model/MapCommLevels.h"
-#include "trelvane/model/MapComms.h"
-#include "trelvane/model/MapDocument.h"
-#include "trelvane/model/MapMark.h"
-#include "trelvane/model/MapMarks.h"
-#include "trelvane/model/MapMobileExport.h"
-#include "trelvane/model/MapObject.h"
-#include "trelvane/model/MapObjects.h"
-#include "trelvane/model/MapPage.h"
-#include "trelvane/model/MapPages.h"
-#include "trelvane/model/Params.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/mobile/MapMobileExport.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/params/Params.h"
 #include "platform/rtl/Streams.h"
 
 namespace fs = std::filesystem;

@@ -17,11 +17,11 @@
 
 #include "platform/rtl/RecordFraming.h"
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/MapComm.h"
-#include "trelvane/model/MapCommLevels.h"
-#include "trelvane/model/MapCommLinks.h"
-#include "trelvane/model/MapCommNode.h"
-#include "trelvane/model/MapComms.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapCommLinks.h"
+#include "trelvane/model/network/MapCommNode.h"
+#include "trelvane/model/network/MapComms.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/MainWindow.h"
-#include "platform/vcl/Application.h"
-#include "trelvane/model/MapDocument.h"
-#include "trelvane/model/MapObject.h"
-#include "trelvane/model/MapObjects.h"
-#include "trelvane/model/MapPagePaint.h"
-#include "trelvane/model/MapPages.h"
-#include "trelvane/model/Params.h"
+#include "app/main/MainWindow.h"
+#include "platform/vcl/core/Application.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/document/MapPagePaint.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 

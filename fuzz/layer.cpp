@@ -10,10 +10,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
-#include "trelvane/model/MapMarks.h"
-#include "trelvane/model/MapObject.h"
-#include "trelvane/model/MapObjects.h"
-#include "trelvane/model/Params.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/MapDocument.h"
+#include "trelvane/model/document/MapDocument.h"
 
 namespace {
 

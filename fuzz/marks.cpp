@@ -7,8 +7,8 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/MapMarks.h"
-#include "trelvane/model/Params.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/Params.h"
-#include "trelvane/model/VariantRoutines.h"
+#include "trelvane/model/params/Params.h"
+#include "trelvane/model/core/VariantRoutines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ PKGS=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       clang-14 libfuzzer-14-dev libclang-rt-14-dev
-      xvfb xauth poppler-utils)
+      clang-format-14 xvfb xauth poppler-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -176,7 +176,6 @@ int64_t CeilDiv(__int128 num, __int128 den) { // den > 0
     return int64_t(std::clamp(q, lo, hi));
 }
 
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // (x, y, x + w, y + h) without overflowing, for the records.
 TRect RectOf(int x, int y, int w, int h) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
+// A 64-bit result brought into 32 bits by saturation, never by wrapping.
+constexpr int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;

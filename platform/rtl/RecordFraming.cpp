@@ -1,4 +1,5 @@
 #include "platform/rtl/RecordFraming.h"
+#include "platform/rtl/ByteOrder.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -92,13 +93,15 @@ void TBufferWriter::Bytes(const void* data, int64_t n)
 
 void TBufferWriter::U16(uint16_t v)
 {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    uint8_t b[2];
+    PackLE(v, b);
     Bytes(b, 2);
 }
 
 void TBufferWriter::U32(uint32_t v)
 {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    uint8_t b[4];
+    PackLE(v, b);
     Bytes(b, 4);
 }
 
@@ -120,8 +123,7 @@ void TBufferWriter::F64(double v)
 void TBufferWriter::PatchU32(int64_t at, uint32_t v)
 {
     if (!FBuffer) return;
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::memcpy(FBuffer + at, b, 4);
+    PackLE(v, FBuffer + at);
 }
 
 // --- TBufferReader ---
@@ -144,7 +146,7 @@ uint16_t TBufferReader::U16()
 {
     uint8_t b[2];
     Bytes(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return UnpackLE<uint16_t>(b);
 }
 
 void TBufferReader::Overrun()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 
 constexpr uint32_t MakeRecordTag(uint16_t kind, uint16_t version)
@@ -106,7 +107,7 @@ public:
         if (!FBuffer || FPos < 0 || FSize - FPos < 4) Overrun();
         const uint8_t* b = FBuffer + FPos;
         FPos += 4;
-        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        return UnpackLE<uint32_t>(b);
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32();

@@ -1,4 +1,5 @@
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/ByteOrder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,14 +64,14 @@ uint16_t TStream::ReadU16()
 {
     uint8_t b[2];
     ReadBuffer(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return UnpackLE<uint16_t>(b);
 }
 
 uint32_t TStream::ReadU32()
 {
     uint8_t b[4];
     ReadBuffer(b, 4);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    return UnpackLE<uint32_t>(b);
 }
 
 float TStream::ReadF32()
@@ -95,13 +96,15 @@ void TStream::WriteU8(uint8_t v) { WriteBuffer(&v, 1); }
 
 void TStream::WriteU16(uint16_t v)
 {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    uint8_t b[2];
+    PackLE(v, b);
     WriteBuffer(b, 2);
 }
 
 void TStream::WriteU32(uint32_t v)
 {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    uint8_t b[4];
+    PackLE(v, b);
     WriteBuffer(b, 4);
 }
 

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/DazaZazuzev.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "platform/dazazazuzev/DazaEntries.h"
 #include "tests/dazazazuzev/ProgramForms.h"
 

@@ -2,9 +2,9 @@
 // no dangling entry behind (the sanitizer would see it).
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdControls.h"
+#include "platform/vcl/core/Component.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/controls/StdControls.h"
 
 namespace {
 

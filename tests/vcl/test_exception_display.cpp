@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Application.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/ScriptedDialogs.h"
-#include "platform/vcl/StdControls.h"
+#include "platform/vcl/core/Application.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/menus/Menus.h"
+#include "platform/vcl/dialogs/ScriptedDialogs.h"
+#include "platform/vcl/controls/StdControls.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {

@@ -16,19 +16,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Application.h"
-#include "platform/vcl/Buttons.h"
-#include "platform/vcl/Cursors.h"
-#include "platform/vcl/FileDialogs.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/PageControl.h"
-#include "platform/vcl/Screen.h"
-#include "platform/vcl/ScriptedDialogs.h"
-#include "platform/vcl/StatusBar.h"
-#include "platform/vcl/StdControls.h"
-#include "platform/vcl/ToolBars.h"
-#include "platform/vcl/ViewForm.h"
+#include "platform/vcl/core/Application.h"
+#include "platform/vcl/controls/Buttons.h"
+#include "platform/vcl/core/Cursors.h"
+#include "platform/vcl/dialogs/FileDialogs.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/menus/Menus.h"
+#include "platform/vcl/controls/PageControl.h"
+#include "platform/vcl/core/Screen.h"
+#include "platform/vcl/dialogs/ScriptedDialogs.h"
+#include "platform/vcl/controls/StatusBar.h"
+#include "platform/vcl/controls/StdControls.h"
+#include "platform/vcl/controls/ToolBars.h"
+#include "platform/vcl/controls/ViewForm.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/menus/Menus.h"
 
 namespace {
 

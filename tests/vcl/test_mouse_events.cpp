@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ViewForm.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/controls/ViewForm.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {

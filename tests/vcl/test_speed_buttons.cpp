@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Buttons.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdControls.h"
+#include "platform/vcl/controls/Buttons.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/controls/StdControls.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {

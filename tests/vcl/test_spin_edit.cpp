@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/SpinEdit.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/controls/SpinEdit.h"
 
 namespace {
 

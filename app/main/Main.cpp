@@ -1,0 +1,23 @@
+// The editor's entry: the application object, the main window, the message loop.
+#include "app/main/MainWindow.h"
+#include "platform/vcl/core/Application.h"
+
+int WinMain(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    try {
+        app.Initialize();
+        // The first argument is a map to open; an empty one opens none.
+        TMap::SetCommandLineMap(argc > 1 && argv[1] ? argv[1] : "");
+        app.CreateForm(Map);
+        // The dialog forms come with their commands.
+        app.Run();
+    } catch (const Exception& e) {
+        app.ShowException(e);
+    } catch (...) {
+        app.ShowException(Exception(""));
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) { return WinMain(argc, argv); }

@@ -1,3 +1,0 @@
-velmora_bench(startup
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_startup.cpp
-  LIBS velmora_app_main)

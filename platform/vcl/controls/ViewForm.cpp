@@ -1,0 +1,42 @@
+#include "platform/vcl/controls/ViewForm.h"
+
+#include <QPainter>
+#include <QWidget>
+
+TViewForm::TViewForm(TComponent* owner) : TForm(owner)
+{
+    SetBorderStyle(bsNone);
+    if (QWidget* w = EventWidget()) {
+        // The image covers the view; Qt need not clear it first.
+        w->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+}
+
+void TViewForm::ShowImage(const QImage& image)
+{
+    FImage = image;
+    // Inside the paint handler the image is drawn when the handler returns.
+    if (!FInPaint) Repaint();
+}
+
+void TViewForm::Paint()
+{
+    FInPaint = true;
+    try {
+        TForm::Paint();
+    } catch (...) {
+        FInPaint = false;
+        throw;
+    }
+    FInPaint = false;
+    QWidget* w = EventWidget();
+    if (!w) return;
+    QPainter p(w);
+    QRect area = w->rect();
+    if (!FImage.isNull()) p.drawImage(0, 0, FImage);
+    // What the image does not cover shows the form's colour.
+    QColor back = ColorToQColor(FColor);
+    if (FImage.width() < area.width()) p.fillRect(FImage.width(), 0, area.width() - FImage.width(), area.height(), back);
+    if (FImage.height() < area.height())
+        p.fillRect(0, FImage.height(), std::min(FImage.width(), area.width()), area.height() - FImage.height(), back);
+}

@@ -1,0 +1,369 @@
+#include "platform/vcl/core/Forms.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "platform/vcl/core/Application.h"
+#include "platform/vcl/core/ControlWidget.h"
+#include "platform/vcl/dialogs/DialogServices.h"
+#include "platform/vcl/menus/Menus.h"
+#include "platform/vcl/core/QtText.h"
+
+// The window around the client area: it hears of showing, hiding, closing and sizing.
+class TFormWindow : public QWidget {
+public:
+    explicit TFormWindow(TForm* form) : FForm(form) {}
+    void Detach() { FForm = nullptr; }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        if (FForm && !e->spontaneous()) SafeCall(FForm, [&] { FForm->WindowShown(); });
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        QWidget::hideEvent(e);
+        if (FForm && !e->spontaneous()) SafeCall(FForm, [&] { FForm->WindowHidden(); });
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The form decides: it hides itself, ends its modal loop or ends the program.
+        e->ignore();
+        if (FForm) SafeCall(FForm, [&] { FForm->WindowCloseRequested(); });
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (FForm) SafeCall(FForm, [&] { FForm->WidgetGeometryChanged(true); });
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        if (FForm) SafeCall(FForm, [&] { FForm->WidgetGeometryChanged(false); });
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (FForm && e->type() == QEvent::ActivationChange) {
+            bool active = isActiveWindow();
+            SafeCall(FForm, [&] { FForm->WindowActivation(active); });
+        }
+    }
+
+private:
+    TForm* FForm;
+};
+
+namespace {
+
+// The client area routes the mouse and painting; its size follows the window's.
+class TFormClient : public TControlWidget<QWidget> {
+public:
+    TFormClient(TControl* form, QWidget* window) : TControlWidget<QWidget>(form, window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override { QWidget::resizeEvent(e); }
+    void moveEvent(QMoveEvent* e) override { QWidget::moveEvent(e); }
+};
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner)
+{
+    FVisible = false;
+    FWidth = 320;
+    FHeight = 240;
+    auto* window = new TFormWindow(this);
+    window->setWindowFlags(Qt::Window);
+    auto* client = new TFormClient(this, window);
+    FClient = client;
+    SetWidget(window, client);
+    LayoutClient();
+}
+
+TForm::~TForm()
+{
+    FDestroying = true;
+    if (FModalLoop) FModalLoop->quit();
+    if (auto* w = static_cast<TFormWindow*>(Widget())) w->Detach();
+    if (FMenu) SetMenu(nullptr);
+    if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+    DestroyComponents();
+}
+
+void TForm::AfterConstruction()
+{
+    if (FCreated) return;
+    FCreated = true;
+    if (OnCreate) OnCreate(this);
+}
+
+QWidget* TForm::ClientWidget() const { return FClient.data(); }
+
+void TForm::SetCaption(const AnsiString& caption)
+{
+    TControl::SetCaption(caption);
+    if (QWidget* w = Widget()) w->setWindowTitle(AnsiToQString(caption));
+}
+
+int TForm::MenuHeight() const
+{
+    QMenuBar* bar = FMenu ? FMenu->MenuBar() : nullptr;
+    return bar ? bar->sizeHint().height() : 0;
+}
+
+int TForm::ClientWidth() const { return FWidth; }
+int TForm::ClientHeight() const { return std::max(0, FHeight - MenuHeight()); }
+void TForm::SetClientWidth(int width) { SetBounds(FLeft, FTop, width, FHeight); }
+void TForm::SetClientHeight(int height) { SetBounds(FLeft, FTop, FWidth, height + MenuHeight()); }
+
+void TForm::SetMinSize(int width, int height)
+{
+    if (QWidget* w = Widget()) w->setMinimumSize(std::max(0, width), std::max(0, height));
+}
+
+void TForm::LayoutClient()
+{
+    int mh = MenuHeight();
+    if (FMenu && FMenu->MenuBar()) FMenu->MenuBar()->setGeometry(0, 0, FWidth, mh);
+    if (QWidget* c = FClient.data()) c->setGeometry(0, mh, std::max(0, FWidth), std::max(0, FHeight - mh));
+}
+
+void TForm::ApplyBounds()
+{
+    TControl::ApplyBounds();
+    LayoutClient();
+    Realign();
+}
+
+void TForm::WidgetGeometryChanged(bool resized)
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    QRect g = w->geometry();
+    FLeft = g.x();
+    FTop = g.y();
+    if (g.width() != FWidth || g.height() != FHeight || resized) {
+        FWidth = g.width();
+        FHeight = g.height();
+        LayoutClient();
+        Realign();
+    }
+    if (resized) Resize();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    FBorderStyle = style;
+    ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    FFormStyle = style;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    Qt::WindowFlags flags;
+    if (FParent) {
+        flags = Qt::Widget;
+    } else {
+        switch (FBorderStyle) {
+        case bsToolWindow:
+        case bsSizeToolWin: flags = Qt::Tool; break;
+        case bsDialog: flags = Qt::Dialog; break;
+        default: flags = Qt::Window; break;
+        }
+        if (FBorderStyle == bsNone) flags |= Qt::FramelessWindowHint;
+        if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    }
+    if (w->windowFlags() == flags) return;
+    bool shown = w->isVisible();
+    w->setWindowFlags(flags);  // hides the widget
+    if (FParent)
+        ApplyVisible();
+    else if (shown)
+        w->show();
+}
+
+void TForm::SetParent(TWinControl* parent)
+{
+    if (parent == FParent) return;
+    QWidget* w = Widget();
+    TWinControl::SetParent(parent);
+    if (!parent && w) {
+        // Back to a window of its own.
+        w->setParent(nullptr);
+        ApplyWindowFlags();
+        ApplyBounds();
+        if (FVisible) w->show();
+    } else {
+        ApplyWindowFlags();
+    }
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (FParent) {
+        TWinControl::SetVisible(visible);
+        return;
+    }
+    FVisible = visible;
+    QWidget* w = Widget();
+    if (!w) return;
+    if (!visible) {
+        w->hide();
+        return;
+    }
+    if (!FShownOnce && Position != poDesigned && qGuiApp) {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (s) {
+            QRect area = s->availableGeometry();
+            SetBounds(area.x() + (area.width() - FWidth) / 2, area.y() + (area.height() - FHeight) / 2, FWidth,
+                      FHeight);
+        }
+    }
+    FShownOnce = true;
+    if (w->isVisible()) w->raise();  // shown again: brought to the front
+    w->show();
+}
+
+void TForm::WindowShown()
+{
+    if (OnShow) OnShow(this);
+}
+
+void TForm::WindowHidden()
+{
+    if (OnHide) OnHide(this);
+}
+
+void TForm::WindowActivation(bool active)
+{
+    if (active && OnActivate) OnActivate(this);
+    if (!active && OnDeactivate) OnDeactivate(this);
+}
+
+void TForm::WindowCloseRequested()
+{
+    Close();
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Close()
+{
+    if (FModal) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (action == caHide) {
+        Hide();
+    } else if (action == caMinimize) {
+        if (QWidget* w = Widget()) w->showMinimized();
+    } else {
+        Release();
+    }
+}
+
+void TForm::Release()
+{
+    QPointer<QWidget> alive(Widget());
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [alive, this] {
+            if (alive) delete this;
+        },
+        Qt::QueuedConnection);
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (FModal) throw Exception("Cannot make a visible window modal");
+    FModalResult = mrNone;
+    TModalResult result = ModalService().RunModal(*this);
+    FModalResult = result;
+    return result;
+}
+
+void TForm::SetModalResult(TModalResult result)
+{
+    FModalResult = result;
+    if (FModalLoop && result != mrNone) FModalLoop->quit();
+}
+
+TModalResult TForm::ExecModalLoop()
+{
+    QWidget* w = Widget();
+    if (!w) return mrCancel;
+    struct TModalState {
+        TForm& Form;
+        QEventLoop Loop;
+        explicit TModalState(TForm& f) : Form(f)
+        {
+            Form.FModal = true;
+            Form.FModalLoop = &Loop;
+        }
+        ~TModalState()
+        {
+            Form.FModalLoop = nullptr;
+            Form.FModal = false;
+            if (QWidget* ww = Form.Widget()) {
+                ww->hide();
+                ww->setWindowModality(Qt::NonModal);
+            }
+            Form.FVisible = false;
+        }
+    } state(*this);
+    auto ending = [] { return Application && Application->Terminated(); };
+    w->setWindowModality(Qt::ApplicationModal);
+    SetVisible(true);
+    for (;;) {
+        if (FModalResult == mrNone && !ending()) state.Loop.exec();
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        if (ending()) break;
+        // The form may still refuse to close.
+        TCloseAction action = caHide;
+        bool canClose = CloseQuery();
+        if (canClose && OnClose) OnClose(this, action);
+        if (canClose && action != caNone) break;
+        FModalResult = mrNone;
+    }
+    return FModalResult;
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == FMenu) return;
+    if (FMenu) FMenu->DetachForm(this);
+    FMenu = menu;
+    if (menu) menu->AttachForm(this);
+    LayoutClient();
+    Realign();
+}
+
+void TForm::Paint()
+{
+    if (OnPaint) OnPaint(this);
+}

@@ -1,0 +1,63 @@
+# Fails when an #include "..." points up the layer table or from one model part to a
+# later one. Run as: cmake -DROOT=<source root> -P check_includes.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+# Layers top to bottom; a file may include files of its own layer or the ones above.
+set(layers
+  "platform/rtl" "platform/ole" "platform/gdi" "trelvane/model" "platform/vcl"
+  "platform/dazazazuzev|platform/tarpo" "trelvane/editors|trelvane/scripting|trelvane/control"
+  "app|tools")
+set(model_parts core wrappers params icons objects network render document mobile)
+
+function(layer_of path out_layer out_part)
+  set(index 0)
+  set(found -1)
+  foreach(group IN LISTS layers)
+    string(REPLACE "|" ";" prefixes "${group}")
+    foreach(prefix IN LISTS prefixes)
+      string(LENGTH "${prefix}/" n)
+      string(SUBSTRING "${path}" 0 ${n} head)
+      if(head STREQUAL "${prefix}/")
+        set(found ${index})
+      endif()
+    endforeach()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(part -1)
+  if(path MATCHES "^trelvane/model/([a-z]+)/")
+    list(FIND model_parts "${CMAKE_MATCH_1}" part)
+  endif()
+  set(${out_layer} ${found} PARENT_SCOPE)
+  set(${out_part} ${part} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${ROOT}"
+  "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp" "${ROOT}/trelvane/*.h" "${ROOT}/trelvane/*.cpp"
+  "${ROOT}/app/*.h" "${ROOT}/app/*.cpp" "${ROOT}/tools/*.h" "${ROOT}/tools/*.cpp")
+set(errors 0)
+foreach(source IN LISTS sources)
+  layer_of("${source}" from_layer from_part)
+  if(from_layer EQUAL -1)
+    continue()
+  endif()
+  file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+    layer_of("${target}" to_layer to_part)
+    if(to_layer EQUAL -1)
+      continue()
+    endif()
+    if(to_layer GREATER from_layer)
+      message(SEND_ERROR "${source} includes ${target}, which is in a layer below it")
+      math(EXPR errors "${errors} + 1")
+    elseif(from_layer EQUAL to_layer AND from_part GREATER -1 AND to_part GREATER from_part)
+      message(SEND_ERROR "${source} includes ${target}, a later model part")
+      math(EXPR errors "${errors} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(errors GREATER 0)
+  message(FATAL_ERROR "${errors} include(s) break the layering")
+endif()

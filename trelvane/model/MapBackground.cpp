@@ -1,8 +1,0 @@
-#include "trelvane/model/MapBackground.h"
-
-void TBMP::LoadFromFile(const std::string& fileName)
-{
-    FBitmap->LoadFromFile(fileName);
-    FWidth = FBitmap->Width();
-    FHeight = FBitmap->Height();
-}

@@ -1,7 +1,0 @@
-#include "trelvane/model/ModelOptions.h"
-
-TModelOptions& ModelOptions()
-{
-    static TModelOptions options;
-    return options;
-}

@@ -1,0 +1,233 @@
+// Painting of a page: everything goes into one off-screen image per paint, which
+// reaches the window in one copy, so the window never shows a half-drawn page.
+// The screen, images and the printer share the drawing of layers and levels.
+#include <QImage>
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+#include "platform/gdi/DeviceContext.h"
+#include "trelvane/model/render/MapBackground.h"
+#include "trelvane/model/render/MapBackgroundDraw.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPagePaint.h"
+#include "trelvane/model/core/ModelOptions.h"
+
+namespace {
+
+
+// The page's own transform: (v - origin) * zoom / 100 in integers.
+int32_t ViewPixel(int64_t v, int64_t origin, int64_t zoom)
+{
+    return Clamp32((v - origin) * zoom / 100);
+}
+
+// Division truncating toward zero, as the grid numbers its lines.
+int64_t Floor0(int64_t v, int64_t s) { return v / s * s; }
+
+// The compass figure, relative to (window width - 52, window height - 52).
+constexpr TPoint CompassPoints[] = {
+    {23, 8}, {20, 20}, {8, 23}, {20, 26}, {23, 38}, {26, 26}, {38, 23}, {26, 20}, {23, 8}, {23, 38}, {23, 23},
+    {8, 23}, {38, 23},                                                          // 13
+    {21, 5}, {21, 0}, {25, 5}, {25, -1},                                        // 4
+    {26, 42}, {25, 41}, {23, 41}, {22, 42}, {22, 43}, {23, 44}, {25, 44}, {26, 45}, {26, 46}, {25, 47}, {23, 47},
+    {22, 45},                                                                   // 12
+    {0, 21}, {2, 27}, {3, 23}, {4, 27}, {6, 20},                                // 5
+    {42, 20}, {42, 25}, {43, 26}, {45, 26}, {46, 25}, {46, 20}, {45, 19}, {42, 19}}; // 8
+constexpr int CompassRuns[] = {13, 4, 12, 5, 8};
+
+constexpr int PrefetchAhead = 8;
+
+void Prefetch(const void* object)
+{
+    const char* p = static_cast<const char*>(object);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+}
+
+// Rows per printing band: a full printer page at 600 dpi would be one bitmap of
+// well over a hundred megabytes.
+constexpr int64_t PrintBandRows = 512;
+constexpr int64_t PrintBandRowsMax = 4096;
+
+} // namespace
+
+void TMapPage::Paint()
+{
+    auto* target = static_cast<TViewTarget*>(ViewWindow);
+    if (!target || WindowWidth <= 0 || WindowHeight <= 0) return;
+    const QImage image = RenderImage();
+    if (image.isNull()) return;
+    target->ShowPage(image, PaintLeft, PaintTop);
+}
+
+QImage TMapPage::RenderImage()
+{
+    if (WindowWidth <= 0 || WindowHeight <= 0) return QImage();
+    TDeviceContext dc(WindowWidth, WindowHeight);
+    if (!dc.Image() || dc.Image()->isNull()) return QImage();
+    DrawContent(dc, ViewX, ViewY, WindowWidth, WindowHeight);
+    if (FDocument && FDocument->OnPaint) {
+        // The window size in pixels added to the origin in map units, as the
+        // notification has always received it.
+        const int32_t rect[4] = {ViewX, ViewY, Clamp32(int64_t(ViewX) + WindowWidth),
+                                 Clamp32(int64_t(ViewY) + WindowHeight)};
+        FDocument->OnPaint(dc, this, rect);
+    }
+    if (GridStep > 0) DrawGrid(dc);
+    if (ModelOptions().Compass) DrawCompass(dc);
+    dc.Flush();
+    return *dc.Image();
+}
+
+void TMapPage::DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
+                          bool fillDrawn)
+{
+    for (TMapObjects* layer : FLayers) {
+        if ((layer->Visible & 0xFF) == 0) continue; // keeps its last drawn list
+        std::vector<TMapObject*>* drawn = fillDrawn ? &layer->DrawnList() : nullptr;
+        if (drawn) drawn->clear();
+        const int n = layer->get_Count();
+        for (int i = 0; i < n; ++i) {
+            // Most objects of a detail view are only looked at and skipped: fetch
+            // the next ones early so that looking does not wait on memory.
+            if (i + PrefetchAhead < n) Prefetch(layer->get_MapObject(i + PrefetchAhead));
+            TMapObject* object = layer->get_MapObject(i);
+            if (object->Draw(dc, x0, y0, widthPx, heightPx, zoom) && drawn) drawn->push_back(object);
+        }
+    }
+    FCommunications->PaintAtZoom(dc, x0, y0, widthPx, heightPx, zoom);
+}
+
+void TMapPage::DrawContent(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx)
+{
+    const TLogBrush background = TLogBrush::FromDescription(BackgroundBrush[0], BackgroundBrush[1], BackgroundBrush[2]);
+    dc.FillRect(TRect(0, 0, widthPx, heightPx), background);
+    if (FBackground) DrawBackground(dc, *FBackground, x0, y0, widthPx, heightPx, FScale);
+    DrawLayers(dc, x0, y0, widthPx, heightPx, float(FScale), true);
+
+    const int32_t l = SelectionRect[0], t = SelectionRect[1], r = SelectionRect[2], b = SelectionRect[3];
+    if (l == r || t == b) return;
+    const TLogPen oldPen = dc.SelectPen(TLogPen{PS_DASH, 1, 0xCFCFCF});
+    const TLogBrush oldBrush = dc.SelectBrush(background);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const TPoint corners[4] = {{ViewPixel(l, x0, FScale), ViewPixel(t, y0, FScale)},
+                               {ViewPixel(r, x0, FScale), ViewPixel(t, y0, FScale)},
+                               {ViewPixel(r, x0, FScale), ViewPixel(b, y0, FScale)},
+                               {ViewPixel(l, x0, FScale), ViewPixel(b, y0, FScale)}};
+    dc.MoveTo(corners[0].X, corners[0].Y);
+    for (int i = 1; i <= 4; ++i) dc.LineTo(corners[i % 4].X, corners[i % 4].Y);
+    if (HideHandles == 0) {
+        const TPoint handles[4] = {corners[0], corners[1], corners[3], corners[2]}; // (l,t) (r,t) (l,b) (r,b)
+        for (const TPoint& p : handles) dc.Rectangle(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3);
+    }
+    dc.SetBkMode(oldMode);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+void TMapPage::DrawGrid(TDeviceContext& dc)
+{
+    // 64-bit throughout: an origin near the end of the 32-bit range must not wrap
+    // the lines or their labels.
+    const int64_t s = GridStep, z = FScale;
+    const bool labels = (GridStyle & 0xFF) != 0;
+    const uint32_t kind = GridStyle & 0xFF00;
+    const TLogPen oldPen = dc.SelectPen(TLogPen{PS_DOT, 1, 0});
+    const COLORREF oldBk = dc.SetBkColor(0);
+    const int oldMode = dc.GetBkMode();
+    AnsiString text;
+
+    auto lines = [&](bool vertical) {
+        const int64_t origin = vertical ? ViewX : ViewY;
+        const int64_t extent = vertical ? ViewWidth : ViewHeight;
+        for (int64_t g = origin; g < origin + extent + s; g += s) {
+            const int64_t d = Floor0(g, s) - origin;
+            const bool major = Floor0(g, 10 * s) - origin == d;
+            const int32_t p = Clamp32(z * d / 100);
+            dc.SetBkMode(major ? OPAQUE : TRANSPARENT);
+            if (z >= 100 || major) {
+                if (vertical) {
+                    dc.MoveTo(p, 0);
+                    dc.LineTo(p, WindowHeight);
+                } else {
+                    dc.MoveTo(0, p);
+                    dc.LineTo(WindowWidth, p);
+                }
+            }
+            if (labels) {
+                dc.SetBkMode(TRANSPARENT);
+                const int32_t v = Clamp32(origin + d);
+                if (kind == 0x100)
+                    text = vertical ? LongitudeText(v, ViewY) : LatitudeText(v);
+                else if (kind == 0)
+                    text = GridText(origin + d);
+                if (vertical)
+                    dc.TextOut(Clamp32(int64_t(p) + 3), 3, text);
+                else
+                    dc.TextOut(3, Clamp32(int64_t(p) + 3), text);
+                dc.SetBkMode(major ? OPAQUE : TRANSPARENT);
+            }
+        }
+    };
+    lines(true);
+    lines(false);
+    dc.SetBkMode(oldMode);
+    dc.SetBkColor(oldBk);
+    dc.SelectPen(oldPen);
+}
+
+void TMapPage::DrawCompass(TDeviceContext& dc)
+{
+    float latitude = 0, longitude = 0;
+    LinearToGeoCoord(0, Clamp32(int64_t(ViewY) + ViewHeight), latitude, longitude, 1.0f, 1.0f);
+    const COLORREF color = latitude < 0 ? 0xFF0000 : 0x0000FF;
+    const TLogPen oldPen = dc.SelectPen(TLogPen::Solid(1, color));
+    const int32_t ox = WindowWidth - 52, oy = WindowHeight - 52;
+    TPoint points[std::size(CompassPoints)];
+    for (size_t i = 0; i < std::size(CompassPoints); ++i)
+        points[i] = TPoint(ox + CompassPoints[i].X, oy + CompassPoints[i].Y);
+    int first = 0;
+    for (int run : CompassRuns) {
+        dc.Polyline(points + first, run);
+        first += run;
+    }
+    dc.SelectPen(oldPen);
+}
+
+bool TMapPage::PrintTo(TDeviceContext& printer, int32_t x0, int32_t y0, int32_t mapWidth, int32_t mapHeight,
+                       int32_t destX, int32_t destY, int32_t widthPx, int32_t heightPx)
+{
+    (void)mapHeight; // the zoom follows from the width
+    // The zoom divides by the map width; an empty sheet would print blank.
+    if (mapWidth <= 0 || widthPx <= 0 || heightPx <= 0) return false;
+    printer.SetStretchBltMode(COLORONCOLOR);
+    const float zoom = float(int64_t(widthPx) * 100) / float(mapWidth);
+
+    // Bands of whole rows whose map height maps onto whole pixels, so that every
+    // band draws exactly the rows of one page-sized bitmap. When no such band is
+    // small enough the page goes in one piece.
+    const int64_t g = std::gcd(int64_t(widthPx), int64_t(mapWidth));
+    const int64_t unitRows = widthPx / g, unitMap = mapWidth / g;
+    int64_t units = unitRows <= PrintBandRowsMax ? std::max<int64_t>(1, PrintBandRows / unitRows) : 0;
+    const int64_t bandRows = units ? std::min<int64_t>(units * unitRows, heightPx) : heightPx;
+    if (!units) units = 1;
+
+    for (int64_t row = 0, band = 0; row < heightPx; row += bandRows, ++band) {
+        const int32_t rows = Clamp32(std::min<int64_t>(bandRows, heightPx - row));
+        TDeviceContext bitmap(widthPx, rows);
+        if (!bitmap.Image() || bitmap.Image()->isNull()) return false;
+        bitmap.FillRect(TRect(0, 0, widthPx, rows), TLogBrush::Solid(0xFFFFFF));
+        const int32_t by0 = Clamp32(int64_t(y0) + band * units * unitMap);
+        DrawLayers(bitmap, x0, by0, widthPx, rows, zoom, false);
+        bitmap.Flush();
+        if (!printer.BitBlt(destX, Clamp32(destY + row), widthPx, rows, bitmap, 0, 0, SRCCOPY)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,221 @@
+#include "trelvane/model/objects/MapObjects.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "trelvane/model/params/Params.h"
+
+TMapObjects::TMapObjects(IMapDocumentLink* document, IMapPageLink* page)
+    : FObjectDefs(new TParams()), FLayerDefs(new TParams()), FDocument(document), FPage(page)
+{
+    FLayerValues = new TObjectParam(FLayerDefs);
+    EnsureDefaultParams();
+    EnsureLayerParams();
+    FLayerValues->SetValueText(LayerNameParamId, "New layer");
+}
+
+TMapObjects::~TMapObjects()
+{
+    // No renumbering: the page may be gone already, and its references to this
+    // layer were dropped when the layer left it.
+    Clear(false);
+    FLayerValues->Release();
+    FLayerDefs->Release();
+    FObjectDefs->Release();
+}
+
+void TMapObjects::Clear(bool unbind)
+{
+    if (unbind && FPage && !FObjects.empty()) {
+        int32_t layer = FPage->IndexOfLayer(this);
+        IMapObjectRefs* refs = FPage->CommLevels();
+        if (layer >= 0 && refs) refs->UnbindObjectRefs(layer, get_Count());
+    }
+    std::vector<TMapObject*> objects;
+    objects.swap(FObjects);
+    FDrawn.clear();
+    for (TMapObject* o : objects) o->Release();
+}
+
+void TMapObjects::DetachOwner()
+{
+    FPage = nullptr;
+    FDocument = nullptr;
+    for (TMapObject* o : FObjects) o->DetachOwner();
+}
+
+TMapObject* TMapObjects::get_MapObject(int i) const
+{
+    return i >= 0 && i < get_Count() ? FObjects[size_t(i)] : nullptr;
+}
+
+int TMapObjects::IndexOf(const TMapObject* object) const
+{
+    auto it = std::find(FObjects.begin(), FObjects.end(), object);
+    return it == FObjects.end() ? -1 : static_cast<int>(it - FObjects.begin());
+}
+
+TMapObject* TMapObjects::NewObject(int32_t kind, bool withValues) const
+{
+    auto* o = kind == okRaster && !withValues ? new TMapObject(FPage, FObjectDefs)
+                                               : new TMapObject(FPage, FObjectDefs, kind, FDocument);
+    if (withValues) o->EnsureParamValues();
+    return o;
+}
+
+void TMapObjects::Renumber(int32_t match, int32_t delta, int32_t high, int32_t low, int32_t replacement) const
+{
+    if (!FPage) return;
+    int32_t layer = FPage->IndexOfLayer(this);
+    IMapObjectRefs* refs = FPage->CommLevels();
+    // A layer that is not on its page has no references to renumber.
+    if (layer < 0 || !refs) return;
+    refs->RenumberObjectRefs(layer, match, delta, high, low, replacement);
+}
+
+void TMapObjects::ForgetDrawn(const TMapObject* object)
+{
+    FDrawn.erase(std::remove(FDrawn.begin(), FDrawn.end(), object), FDrawn.end());
+}
+
+int TMapObjects::Add(int32_t kind)
+{
+    if (!IsMapObjectKind(kind)) return -1;
+    FObjects.push_back(NewObject(kind));
+    return get_Count() - 1;
+}
+
+int TMapObjects::AddRasterObject()
+{
+    auto* o = new TMapObject(FPage, FObjectDefs);
+    o->EnsureParamValues();
+    FObjects.push_back(o);
+    return get_Count() - 1;
+}
+
+bool TMapObjects::Insert(int i, int32_t kind)
+{
+    if (i < 0 || i > get_Count()) throw EListError("List index out of bounds (" + IntToStr(i) + ")");
+    // An object of no known kind is never saved; inserting it would shift the
+    // references of the later objects for nothing.
+    if (!IsMapObjectKind(kind)) return false;
+    TMapObject* o = NewObject(kind);
+    int32_t n = get_Count();
+    Renumber(-1, +1, n - 1, i, -1);
+    FObjects.insert(FObjects.begin() + i, o);
+    return true;
+}
+
+void TMapObjects::Delete(int i)
+{
+    if (i < 0 || i >= get_Count()) return;
+    int32_t n = get_Count();
+    Renumber(i, -1, n - 1, i + 1, -1);
+    TMapObject* o = FObjects[size_t(i)];
+    FObjects.erase(FObjects.begin() + i);
+    // The page must not find a released object in its last paint's list.
+    ForgetDrawn(o);
+    o->Release();
+}
+
+void TMapObjects::SendToBack(int i)
+{
+    if (i < 1 || i > get_Count() - 1) return;
+    Renumber(i, +1, i - 1, 0, 0);
+    std::rotate(FObjects.begin(), FObjects.begin() + i, FObjects.begin() + i + 1);
+}
+
+void TMapObjects::BringToFront(int i)
+{
+    int32_t n = get_Count();
+    if (i < 0 || i > n - 2) return;
+    Renumber(i, -1, n - 1, i + 1, n - 1);
+    std::rotate(FObjects.begin() + i, FObjects.begin() + i + 1, FObjects.end());
+}
+
+int TMapObjects::FindObject(int32_t x, int32_t y) const
+{
+    for (int i = get_Count() - 1; i >= 0; --i)
+        if (FObjects[size_t(i)]->HitTest(x, y)) return i;
+    return -1;
+}
+
+int TMapObjects::FindByGuid(const AnsiString& guid) const
+{
+    for (int i = 0; i < get_Count(); ++i)
+        if (FObjects[size_t(i)]->get_Params()->ValueText(ObjectGuidParamId) == guid) return i;
+    return -1;
+}
+
+void TMapObjects::ClearSelection()
+{
+    for (TMapObject* o : FObjects) o->Selected = 0;
+}
+
+int32_t TMapObjects::KindFromTag(uint32_t tag)
+{
+    switch (tag & 0xFFFF) {
+    case 2:
+        return okLine;
+    case 3:
+        return okIcon;
+    case 4:
+        return okComplexIcon;
+    default:
+        return okRaster;
+    }
+}
+
+// --- schemas ---
+
+void TMapObjects::EnsureDefaultParams()
+{
+    // Add leaves an ID that is there already alone.
+    FObjectDefs->Add(ObjectKeyParamId, "ObjectKey", ptString);
+    FObjectDefs->Add(ObjectNameParamId, "ObjectName", ptString);
+    FObjectDefs->Add(ObjectCaptionParamId, "Caption", ptString);
+    FObjectDefs->Add(ObjectOwnerParamId, "Owner", ptString);
+}
+
+void TMapObjects::EnsureLayerParams()
+{
+    FLayerDefs->Add(LayerKeyParamId, "LayerKey", ptString);
+    FLayerDefs->Add(LayerNameParamId, "LayerName", ptString);
+    FLayerValues->EnsureValues();
+}
+
+void TMapObjects::DeclareParam(int32_t id, const AnsiString& name, int32_t type)
+{
+    if (FObjectDefs->FindById(id)) return;
+    FObjectDefs->Add(id, name, type);
+    for (TMapObject* o : FObjects)
+        if (!o->get_Params()->HasValue(id)) o->get_Params()->AddValue(id, AnsiString());
+}
+
+bool TMapObjects::AddParamDef(const AnsiString& name, int32_t type)
+{
+    // A definition without values would break the rule that every object holds a
+    // value for each definition, so only the five types are taken.
+    if (name.empty() || !IsParamTypeCode(type) || FObjectDefs->IndexOfName(name) >= 0) return false;
+    int32_t id = FObjectDefs->FirstFreeUserId();
+    if (id < 0 || FObjectDefs->Add(id, name, type) < 0) return false;
+    for (TMapObject* o : FObjects)
+        if (!o->get_Params()->HasValue(id)) o->get_Params()->AddValue(id, AnsiString());
+    return true;
+}
+
+bool TMapObjects::DeleteParamDef(const AnsiString& name)
+{
+    if (name.empty()) return false;
+    int index = FObjectDefs->IndexOfName(name);
+    if (index < 0) return false;
+    int32_t id = FObjectDefs->Item(index)->ID();
+    if (!IsDeletableParamId(id)) return false;
+    for (TMapObject* o : FObjects) {
+        int v = o->get_Params()->IndexOfValue(id);
+        if (v >= 0) o->get_Params()->DeleteValue(v);
+    }
+    FObjectDefs->Delete(index);
+    return true;
+}
