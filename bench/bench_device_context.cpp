@@ -21,7 +21,8 @@ struct TShape {
     TRect Box;
 };
 
-std::vector<TShape> Shapes(int n, int points, int size) {
+std::vector<TShape> Shapes(int n, int points, int size)
+{
     std::mt19937 rng(42);
     std::uniform_int_distribution<int> px(0, kW - size), py(0, kH - size), off(0, size), col(0, 0xFFFFFF);
     std::vector<TShape> v(static_cast<size_t>(n));
@@ -41,11 +42,24 @@ std::vector<TShape> Shapes(int n, int points, int size) {
 
 QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-const std::vector<TShape>& Polys() { static auto v = Shapes(100000, 5, 40); return v; }
-const std::vector<TShape>& Handles() { static auto v = Shapes(100000, 1, 6); return v; }
-const std::vector<TShape>& Boxes() { static auto v = Shapes(100000, 1, 30); return v; }
+const std::vector<TShape>& Polys()
+{
+    static auto v = Shapes(100000, 5, 40);
+    return v;
+}
+const std::vector<TShape>& Handles()
+{
+    static auto v = Shapes(100000, 1, 6);
+    return v;
+}
+const std::vector<TShape>& Boxes()
+{
+    static auto v = Shapes(100000, 1, 30);
+    return v;
+}
 
-void BM_Polygons_QPainter(benchmark::State& st) {
+void BM_Polygons_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -56,7 +70,8 @@ void BM_Polygons_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Polygons_DC(benchmark::State& st) {
+void BM_Polygons_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -70,7 +85,8 @@ void BM_Polygons_DC(benchmark::State& st) {
     }
 }
 
-void BM_Polylines_QPainter(benchmark::State& st) {
+void BM_Polylines_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -82,7 +98,8 @@ void BM_Polylines_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Polylines_DC(benchmark::State& st) {
+void BM_Polylines_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -94,7 +111,8 @@ void BM_Polylines_DC(benchmark::State& st) {
     }
 }
 
-void BM_Handles_QPainter(benchmark::State& st) {
+void BM_Handles_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -103,7 +121,8 @@ void BM_Handles_QPainter(benchmark::State& st) {
         for (const auto& s : Handles()) p.drawEllipse(QRect(s.Pts[0].X - 3, s.Pts[0].Y - 3, 6, 6));
     }
 }
-void BM_Handles_DC(benchmark::State& st) {
+void BM_Handles_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -113,7 +132,8 @@ void BM_Handles_DC(benchmark::State& st) {
     }
 }
 
-void BM_Ellipses_QPainter(benchmark::State& st) {
+void BM_Ellipses_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -124,7 +144,8 @@ void BM_Ellipses_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Ellipses_DC(benchmark::State& st) {
+void BM_Ellipses_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -138,7 +159,8 @@ void BM_Ellipses_DC(benchmark::State& st) {
     }
 }
 
-void BM_Rectangles_QPainter(benchmark::State& st) {
+void BM_Rectangles_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -149,7 +171,8 @@ void BM_Rectangles_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Rectangles_DC(benchmark::State& st) {
+void BM_Rectangles_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -168,7 +191,8 @@ struct TMaskData {
     TBitmapInfo Shape, Colour;
     std::vector<uint8_t> Bits;
     QImage ShapeImage, ColourImage;
-    TMaskData() {
+    TMaskData()
+    {
         Shape.Header.Width = Colour.Header.Width = 65;
         Shape.Header.Height = Colour.Header.Height = 65;
         Bits.assign(size_t(DibRowBytes(65) * 65), 0);
@@ -179,9 +203,14 @@ struct TMaskData {
         ColourImage = CreateDIBitmap(Colour, Bits.data(), Bits.size());
     }
 };
-const TMaskData& Mask() { static TMaskData m; return m; }
+const TMaskData& Mask()
+{
+    static TMaskData m;
+    return m;
+}
 
-void BM_Raster_QPainter(benchmark::State& st) {
+void BM_Raster_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     const auto& m = Mask();
     for (auto _ : st) {
@@ -200,7 +229,8 @@ void BM_Raster_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Raster_DC(benchmark::State& st) {
+void BM_Raster_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     const auto& m = Mask();
     for (auto _ : st) {
@@ -216,7 +246,8 @@ void BM_Raster_DC(benchmark::State& st) {
     }
 }
 
-void BM_Captions_QPainter(benchmark::State& st) {
+void BM_Captions_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     QFont f("Times New Roman");
     f.setPixelSize(14);
@@ -236,7 +267,8 @@ void BM_Captions_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_Captions_DC(benchmark::State& st) {
+void BM_Captions_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     const AnsiString text = Utf8ToAnsi("Подпись");
     for (auto _ : st) {
@@ -260,7 +292,8 @@ void BM_Captions_DC(benchmark::State& st) {
 
 } // namespace
 
-void BM_VariedEllipses_QPainter(benchmark::State& st) {
+void BM_VariedEllipses_QPainter(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         QPainter p(&img);
@@ -274,7 +307,8 @@ void BM_VariedEllipses_QPainter(benchmark::State& st) {
         }
     }
 }
-void BM_VariedEllipses_DC(benchmark::State& st) {
+void BM_VariedEllipses_DC(benchmark::State& st)
+{
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : st) {
         TDeviceContext dc(img);
@@ -308,7 +342,8 @@ BENCHMARK(BM_Raster_DC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Captions_QPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Captions_DC)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,9 +10,9 @@
 
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -29,7 +29,8 @@ TMapDocument* Seeded(int objects)
         TMapObject* o = layer->get_MapObject(layer->Add(kind));
         int32_t x = static_cast<int32_t>(rng() % 100000), y = static_cast<int32_t>(rng() % 100000);
         if (kind == 1) {
-            for (int k = 0; k < 4; ++k) o->AddTop(x + static_cast<int32_t>(rng() % 200), y + static_cast<int32_t>(rng() % 200));
+            for (int k = 0; k < 4; ++k)
+                o->AddTop(x + static_cast<int32_t>(rng() % 200), y + static_cast<int32_t>(rng() % 200));
         } else {
             o->SetPos(x, y);
         }
@@ -41,7 +42,8 @@ TMapDocument* Seeded(int objects)
 
 std::string TempName(const char* what)
 {
-    return (std::filesystem::temp_directory_path() / (std::string("velmora_bench_") + what + std::to_string(::getpid())))
+    return (std::filesystem::temp_directory_path() /
+            (std::string("velmora_bench_") + what + std::to_string(::getpid())))
         .string();
 }
 

@@ -57,8 +57,9 @@ struct TDocument : IMapDocumentLink {
 
 // The groups of the layer, for runs that draw one group only.
 enum TGroup { gPolygon, gPattern, gLine, gMarkedLine, gRaster, gRasterIcon, gComplexEntryIcon, gComplexIcon, gAll };
-const char* const GroupNames[] = {"polygons", "pattern polygons", "lines", "marked lines", "raster shapes",
-                                  "raster icons", "complex entry icons", "complex icons", "all"};
+const char* const GroupNames[] = {
+    "polygons",     "pattern polygons",    "lines",         "marked lines", "raster shapes",
+    "raster icons", "complex entry icons", "complex icons", "all"};
 
 // What the baseline draws for one object, in map units.
 struct TShape {
@@ -68,8 +69,8 @@ struct TShape {
     uint32_t Color = 0;
     int Width = 0;
     bool Pattern = false;
-    QImage Image;   // masks and raster icons, clear pixels transparent
-    QPoint At;      // images and figures
+    QImage Image; // masks and raster icons, clear pixels transparent
+    QPoint At;    // images and figures
     const TMapMark* Figures = nullptr;
     std::string Caption;
     QPoint CaptionAt;
@@ -251,10 +252,14 @@ void PaintFigures(QPainter& p, const TMapMark& mark, int dx, int dy, double zoom
 {
     const double s = zoom * 0.01;
     for (const TMapMarkFigure& f : mark.Figures()) {
-        if (f.PenColor == -1) p.setPen(Qt::NoPen);
-        else p.setPen(Pen(uint32_t(f.PenColor), int(f.PenWidth * s)));
-        if (f.BrushColor == -1) p.setBrush(Qt::NoBrush);
-        else p.setBrush(Q(uint32_t(f.BrushColor)));
+        if (f.PenColor == -1)
+            p.setPen(Qt::NoPen);
+        else
+            p.setPen(Pen(uint32_t(f.PenColor), int(f.PenWidth * s)));
+        if (f.BrushColor == -1)
+            p.setBrush(Qt::NoBrush);
+        else
+            p.setBrush(Q(uint32_t(f.BrushColor)));
         const QPoint a(int((dx + f.X1) * s), int((dy + f.Y1) * s)), b(int((dx + f.X2) * s), int((dy + f.Y2) * s));
         switch (f.Kind) {
         case mfLine: p.drawLine(a, b); break;
@@ -314,12 +319,8 @@ void PaintBaseline(QImage& image, const TScene& scene, double zoom, TGroup group
             }
             break;
         }
-        case 3:
-            p.drawImage(QPoint(Px(s.At.x(), 0, zoom), Px(s.At.y(), 0, zoom)), s.Image);
-            break;
-        case 4:
-            PaintFigures(p, *s.Figures, s.At.x(), s.At.y(), zoom);
-            break;
+        case 3: p.drawImage(QPoint(Px(s.At.x(), 0, zoom), Px(s.At.y(), 0, zoom)), s.Image); break;
+        case 4: PaintFigures(p, *s.Figures, s.At.x(), s.At.y(), zoom); break;
         }
         if (!s.Caption.empty()) {
             font.setPixelSize(int(s.CaptionSize * zoom * 0.01));

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "trelvane/model/network/MapComm.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
+#include "platform/rtl/Streams.h"
 #include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/mobile/MapMobileExport.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
-#include "platform/rtl/Streams.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,9 @@ struct TSample {
             TMapObject* e = Doc->MapMarks()->get_MapObject(Doc->MapMarks()->Add(okLine));
             e->AddTop(0, 0);
             e->AddTop(10 + i, 10);
-            Doc->CommMarks()->get_Items(Doc->CommMarks()->Add())->AddFigure(mfEllipse, 0, 0, 8, 8, 0, 0, 0, 0, 0, -1, 1);
+            Doc->CommMarks()
+                ->get_Items(Doc->CommMarks()->Add())
+                ->AddFigure(mfEllipse, 0, 0, 8, 8, 0, 0, 0, 0, 0, -1, 1);
         }
         for (int l = 0; l < 4; ++l) page->AddLayer();
         for (int i = 0; i < ObjectCount; ++i) {
@@ -68,11 +70,14 @@ struct TSample {
                 o->set_MarkIndex(int32_t(rng() % 8));
                 o->SetPos(x, y);
             } else {
-                o->get_PictList()->get_Items(o->get_PictList()->Add())->AddFigure(mfRectangle, 0, 0, 20, 20, 0, 0, 0, 0, 0xFF, -1, 1);
+                o->get_PictList()
+                    ->get_Items(o->get_PictList()->Add())
+                    ->AddFigure(mfRectangle, 0, 0, 20, 20, 0, 0, 0, 0, 0xFF, -1, 1);
                 o->set_Color(0x00FF00);
                 o->SetPos(x, y);
             }
-            if (i % 3 == 0) o->get_Params()->SetValueText(ObjectCaptionParamId, std::string("Street ").append(std::to_string(i)));
+            if (i % 3 == 0)
+                o->get_Params()->SetValueText(ObjectCaptionParamId, std::string("Street ").append(std::to_string(i)));
         }
         // Placing a node scans the page's whole network, so each communication is
         // made in a scratch level of its own and read into the page as a block.

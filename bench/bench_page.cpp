@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
-#include "trelvane/model/core/ModelOptions.h"
 
 namespace {
 

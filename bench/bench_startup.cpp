@@ -15,10 +15,10 @@
 #include "app/main/MainWindow.h"
 #include "platform/vcl/core/Application.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObject.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPagePaint.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -129,7 +129,7 @@ void BM_LoadAndPaintOnce(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadAndPaintOnce)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -149,12 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             TMemoryStream s{std::vector<uint8_t>(bytes)};
             if (o->ReadFromStream(s, 0) > n) std::abort();
-        } catch (const EReadError&) {
-        }
+        } catch (const EReadError&) {}
         try {
             if (o->ReadFromBuffer(bytes.data(), n, 0) > n) std::abort();
-        } catch (const EReadError&) {
-        }
+        } catch (const EReadError&) {}
     }
     Exercise(*holder, marks);
     holder->Release();

@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (end > n || s.Position() != end) std::abort();
         RoundTrip(*fromStream);
         Exercise(*fromStream);
-    } catch (const EReadError&) {
-    }
+    } catch (const EReadError&) {}
     fromStream->Release();
 
     TMapMarks* fromImage = new TMapMarks();
@@ -73,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (end > n) std::abort();
         RoundTrip(*fromImage);
         Exercise(*fromImage);
-    } catch (const EReadError&) {
-    }
+    } catch (const EReadError&) {}
     fromImage->Release();
 
     TMapMarks* lib = new TMapMarks();
@@ -86,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         icon->ReadFromBuffer(bytes.data(), n, 0);
         Exercise(*lib);
         RoundTrip(*lib);
-    } catch (const EReadError&) {
-    }
+    } catch (const EReadError&) {}
     lib->Release();
     return 0;
 }

@@ -7,13 +7,12 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/params/Params.h"
 #include "trelvane/model/core/VariantRoutines.h"
+#include "trelvane/model/params/Params.h"
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> Image(const T& obj)
+template <class T> std::vector<uint8_t> Image(const T& obj)
 {
     std::vector<uint8_t> b(static_cast<size_t>(obj.WriteToBuffer(nullptr, 0)));
     obj.WriteToBuffer(b.data(), 0);
@@ -30,13 +29,16 @@ void Check(bool ok)
 
 // Reads the same record by stream and by image; answers the end, or -1 when the
 // framing was refused (by both readers alike).
-template <class T>
-int64_t ReadTwice(T& a, T& b, const uint8_t* data, int64_t size, int64_t start)
+template <class T> int64_t ReadTwice(T& a, T& b, const uint8_t* data, int64_t size, int64_t start)
 {
     int64_t e1 = -1, e2 = -1;
     TMemoryStream s(std::vector<uint8_t>(data, data + size));
-    try { e1 = a.ReadFromStream(s, start); } catch (const EReadError&) {}
-    try { e2 = b.ReadFromBuffer(data, size, start); } catch (const EReadError&) {}
+    try {
+        e1 = a.ReadFromStream(s, start);
+    } catch (const EReadError&) {}
+    try {
+        e2 = b.ReadFromBuffer(data, size, start);
+    } catch (const EReadError&) {}
     Check(e1 == e2);
     if (e1 >= 0) {
         Check(e1 > start && e1 <= size && s.Position() == e1);
@@ -45,8 +47,7 @@ int64_t ReadTwice(T& a, T& b, const uint8_t* data, int64_t size, int64_t start)
     return e1;
 }
 
-template <class T, class Make>
-void RoundTrip(const T& obj, Make make)
+template <class T, class Make> void RoundTrip(const T& obj, Make make)
 {
     std::vector<uint8_t> first = Image(obj);
     T* again = make();

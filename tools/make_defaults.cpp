@@ -6,16 +6,16 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -38,7 +38,7 @@ void MakeCommIcons(TMapMarks* marks)
     m->AddFigure(mfLine, 10, 2, 10, 18, 0, 0, 0, 0, 0x000000, -1, 1);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         AddLine(roads, "Дорога", 0x0000C0, 3, {{0, 30}, {15, 10}, {30, 25}, {44, 5}});
         TMapObjects* water = page->Layer(page->AddLayer());
         AddLine(water, "Водоём", 0xC08000, 0, {{2, 2}, {40, 6}, {36, 40}, {4, 36}});
-        page->AddLayer();  // an empty layer gives a blank button
+        page->AddLayer(); // an empty layer gives a blank button
         TMapCommLevels* levels = page->Communications();
         TMapComms* cables = levels->Layer(levels->Add());
         cables->get_Params()->SetValueText(1, Utf8ToAnsi("Кабели"));

@@ -3,21 +3,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/libraries/DazaZazuzev.h"
 #include "app/commands/EditorHost.h"
 #include "app/commands/NewPageForm.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/dialogs/FileDialogs.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -97,7 +97,7 @@ void ShowOpenedMap(IMapEditorHost& host)
     ShowMapView(host);
 }
 
-}  // namespace
+} // namespace
 
 AnsiString MapCaption(const AnsiString& fileName) { return "Velmora - " + Utf8ToAnsi(fileName); }
 
@@ -210,7 +210,8 @@ void SaveMapAsCommand(IMapEditorHost& host)
     if (!dialog.Execute()) return;
     std::string fileName = MapFileNameWithExtension(dialog.FileName);
     if (fileName != dialog.FileName && FileExists(fileName)) {
-        AnsiString question = Utf8ToAnsi("Файл ") + Utf8ToAnsi(fileName) + Utf8ToAnsi(" уже существует.\nЗаменить его?");
+        AnsiString question =
+            Utf8ToAnsi("Файл ") + Utf8ToAnsi(fileName) + Utf8ToAnsi(" уже существует.\nЗаменить его?");
         if (MessageBoxService().MessageBox(question, "Velmora", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     // The window goes on naming the old file until the new one is written.

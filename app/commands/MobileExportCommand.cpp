@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/libraries/DazaZazuzev.h"
 #include "app/commands/EditorHost.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/dialogs/FileDialogs.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -25,13 +25,9 @@ TMobileExporter& Exporter()
     return exporter;
 }
 
-AnsiString ResultText(const TMobileExportResult& result)
-{
-    return result.Report();
-}
+AnsiString ResultText(const TMobileExportResult& result) { return result.Report(); }
 
-
-}  // namespace
+} // namespace
 
 void SetMobileExporter(TMobileExporter exporter)
 {
@@ -40,27 +36,25 @@ void SetMobileExporter(TMobileExporter exporter)
 
 AnsiString ExportDescription(const std::vector<AnsiString>& layerNames)
 {
-    AnsiString d = Utf8ToAnsi(
-        "{OKBUTTON(1,85,270,70,20,0,Ok) CANCELBUTTON(2,165,270,70,20,0,Cancel) LABEL(10,10,0,0,0,"
-        "Название карты: )  EDIT(12,100,8,180,0,0,0)LABEL(10,30,0,0,0,Слой поиска: )  "
-        "COMBOBOX(4,100,28,180,0,0,0");
+    AnsiString d = Utf8ToAnsi("{OKBUTTON(1,85,270,70,20,0,Ok) CANCELBUTTON(2,165,270,70,20,0,Cancel) LABEL(10,10,0,0,0,"
+                              "Название карты: )  EDIT(12,100,8,180,0,0,0)LABEL(10,30,0,0,0,Слой поиска: )  "
+                              "COMBOBOX(4,100,28,180,0,0,0");
     // A "," or ")" in a name would shift the items, and so the layer the index names.
     for (const auto& name : layerNames) {
         d += ',';
         d += TDazaZazuzev::SafeItem(name);
     }
-    d += Utf8ToAnsi(
-        ")CHECKBOX(0,10,60,280,0,0,Создать файл списка карт)GROUPBOX(5,90,310,65,0,0,Экспортируемый "
-        "блок) {LABEL(5,15,0,0,0,X: ) NUMBOX(268,50,15,100,0,0,0,-2000000000,2000000000) "
-        "LABEL(160,15,0,0,0,Y: ) NUMBOX(272,205,15,100,0,0,0,-2000000000,2000000000) "
-        "LABEL(5,35,0,0,0,Ширина: ) NUMBOX(276,50,35,100,0,0,0,-2000000000,2000000000) "
-        "LABEL(160,35,0,0,0,Высота: ) NUMBOX(280,205,35,100,0,0,0,-2000000000,2000000000) "
-        "}GROUPBOX(5,160,310,40,0,0,Цвет фона) {RADIOBUTTON(284,5,15,0,0,0,Черный) "
-        "RADIOBUTTON(288,105,15,0,0,0,Серый) RADIOBUTTON(292,205,15,80,0,0,Белый) "
-        "}LABEL(5,214,0,0,0,Размер квадрата: ) NUMBOX(296,100,210,50,0,0,0,1000,5000) "
-        "LABEL(160,214,0,0,0,Перекрытие: ) NUMBOX(300,240,210,50,0,0,0,0,1000) "
-        "LABEL(5,244,0,0,0,Минимальный масштаб отображения текста: ) "
-        "NUMBOX(304,240,240,50,0,0,0,10,100)}");
+    d += Utf8ToAnsi(")CHECKBOX(0,10,60,280,0,0,Создать файл списка карт)GROUPBOX(5,90,310,65,0,0,Экспортируемый "
+                    "блок) {LABEL(5,15,0,0,0,X: ) NUMBOX(268,50,15,100,0,0,0,-2000000000,2000000000) "
+                    "LABEL(160,15,0,0,0,Y: ) NUMBOX(272,205,15,100,0,0,0,-2000000000,2000000000) "
+                    "LABEL(5,35,0,0,0,Ширина: ) NUMBOX(276,50,35,100,0,0,0,-2000000000,2000000000) "
+                    "LABEL(160,35,0,0,0,Высота: ) NUMBOX(280,205,35,100,0,0,0,-2000000000,2000000000) "
+                    "}GROUPBOX(5,160,310,40,0,0,Цвет фона) {RADIOBUTTON(284,5,15,0,0,0,Черный) "
+                    "RADIOBUTTON(288,105,15,0,0,0,Серый) RADIOBUTTON(292,205,15,80,0,0,Белый) "
+                    "}LABEL(5,214,0,0,0,Размер квадрата: ) NUMBOX(296,100,210,50,0,0,0,1000,5000) "
+                    "LABEL(160,214,0,0,0,Перекрытие: ) NUMBOX(300,240,210,50,0,0,0,0,1000) "
+                    "LABEL(5,244,0,0,0,Минимальный масштаб отображения текста: ) "
+                    "NUMBOX(304,240,240,50,0,0,0,10,100)}");
     return d;
 }
 

@@ -3,26 +3,26 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/libraries/DazaZazuzev.h"
 #include "app/commands/EditorHost.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 const AnsiString& NewPageDescription()
 {
-    static const AnsiString d = Utf8ToAnsi(
-        "{OKBUTTON(1,115,245,70,20,0,Ok) LABEL(10,50,0,0,0,Поверхность: ) "
-        "COMBOBOX(0,100,50,0,0,0,0,Земля,Луна,Марс) CHECKBOX(8,10,90,0,0,0,Радиус [м]: ) "
-        "NUMBOX(12,100,90,100,0,0,0,1,2000000000) LABEL(10,130,0,0,0,Дискретность [см/точку]: ) "
-        "NUMBOX(4,150,130,80,0,0,0,1,100000) LABEL(10,10,0,0,0,Имя страницы: ) "
-        "EDIT(16,100,10,0,0,0,0) GROUPBOX(10,165,280,70,0,0,Смещение координат) "
-        "{LABEL(10,20,0,0,0,Широта: ) EDIT(272,80,20,0,0,0,0) LABEL(210,20,0,0,0,градусов ) "
-        "LABEL(10,40,0,0,0,Долгота: ) EDIT(528,80,40,0,0,0,0) LABEL(210,40,0,0,0,градусов ) } }");
+    static const AnsiString d =
+        Utf8ToAnsi("{OKBUTTON(1,115,245,70,20,0,Ok) LABEL(10,50,0,0,0,Поверхность: ) "
+                   "COMBOBOX(0,100,50,0,0,0,0,Земля,Луна,Марс) CHECKBOX(8,10,90,0,0,0,Радиус [м]: ) "
+                   "NUMBOX(12,100,90,100,0,0,0,1,2000000000) LABEL(10,130,0,0,0,Дискретность [см/точку]: ) "
+                   "NUMBOX(4,150,130,80,0,0,0,1,100000) LABEL(10,10,0,0,0,Имя страницы: ) "
+                   "EDIT(16,100,10,0,0,0,0) GROUPBOX(10,165,280,70,0,0,Смещение координат) "
+                   "{LABEL(10,20,0,0,0,Широта: ) EDIT(272,80,20,0,0,0,0) LABEL(210,20,0,0,0,градусов ) "
+                   "LABEL(10,40,0,0,0,Долгота: ) EDIT(528,80,40,0,0,0,0) LABEL(210,40,0,0,0,градусов ) } }");
     return d;
 }
 
@@ -40,7 +40,7 @@ float NewPageRadius(const NewPageParams& params)
     // In 64 bits: metres times 100 overflows 32 bits for the larger radii the form allows.
     float radius = params.UseRadius ? static_cast<float>(static_cast<double>(params.Radius) * 100.0)
                                     : SurfaceRadius(params.Surface);
-    if (params.Discret <= 0) return INFINITY;  // never fits
+    if (params.Discret <= 0) return INFINITY; // never fits
     return static_cast<float>(radius / static_cast<float>(params.Discret));
 }
 
@@ -79,9 +79,9 @@ void NewPageCommand(IMapEditorHost& host)
     float radius = 0;
     for (;;) {
         // The form has no cancel button: its result only tells whether it was shown.
-        int32_t result = dialogs.FreeDialog(Utf8ToAnsi("Параметры новой страницы"), NewPageDescription(), params,
-                                            300, 300);
-        if (result == -1) params = NewPageParams();  // no library: the presets, which fit
+        int32_t result =
+            dialogs.FreeDialog(Utf8ToAnsi("Параметры новой страницы"), NewPageDescription(), params, 300, 300);
+        if (result == -1) params = NewPageParams(); // no library: the presets, which fit
         radius = NewPageRadius(params);
         if (NewPageRadiusFits(radius)) break;
         dialogs.MsgBox("Velmora",

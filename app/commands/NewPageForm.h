@@ -11,12 +11,12 @@ class TMapPage;
 
 // The block of the new-page form, filled by offset.
 struct NewPageParams {
-    int32_t Surface = 0;        // 0 Earth, 1 Moon, 2 Mars
-    int32_t Discret = 100;      // centimetres per map unit
-    int32_t UseRadius = 0;      // 1: Radius below instead of the surface's
-    int32_t Radius = 6371000;   // metres
+    int32_t Surface = 0;      // 0 Earth, 1 Moon, 2 Mars
+    int32_t Discret = 100;    // centimetres per map unit
+    int32_t UseRadius = 0;    // 1: Radius below instead of the surface's
+    int32_t Radius = 6371000; // metres
     char PageName[256] = "New page";
-    char Latitude[256] = "0,0";  // origin, degrees, as typed
+    char Latitude[256] = "0,0"; // origin, degrees, as typed
     char Longitude[256] = "0,0";
 };
 static_assert(sizeof(NewPageParams) == 784);

@@ -37,8 +37,7 @@ public:
     TLibraryCall& operator=(const TLibraryCall&) = delete;
 
     bool IsLoaded() const { return Loaded; }
-    template <class TEntry>
-    TEntry Entry(const char* name)
+    template <class TEntry> TEntry Entry(const char* name)
     {
         return Loaded ? reinterpret_cast<TEntry>(Library.resolve(name)) : nullptr;
     }
@@ -48,8 +47,7 @@ private:
     bool Loaded = false;
 };
 
-template <class TEntry, class... TArgs>
-int32_t CallOrMissing(const char* name, TArgs... args)
+template <class TEntry, class... TArgs> int32_t CallOrMissing(const char* name, TArgs... args)
 {
     TLibraryCall call;
     auto entry = call.Entry<TEntry>(name);
@@ -68,7 +66,7 @@ AnsiString FromBuffer(const std::vector<char>& buffer)
     return AnsiString(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-}  // namespace
+} // namespace
 
 void TDazaZazuzev::SetLibraryFolder(const QString& folder) { FolderOverride() = folder; }
 
@@ -96,22 +94,20 @@ int32_t TDazaZazuzev::MsgBox(const AnsiString& caption, const AnsiString& text, 
 }
 
 int32_t TDazaZazuzev::MsgBox(const AnsiString& caption, const AnsiString& text, const AnsiString& button1,
-                             const AnsiString& button2, uint32_t textColor, uint32_t fonColor,
-                             const AnsiString& style)
+                             const AnsiString& button2, uint32_t textColor, uint32_t fonColor, const AnsiString& style)
 {
-    return CallOrMissing<TDorvDlgBox1Entry>(kDorvDlgBox1Name, caption.c_str(), text.c_str(),
-                                            button1.c_str(), button2.c_str(), textColor, fonColor,
-                                            style.c_str());
+    return CallOrMissing<TDorvDlgBox1Entry>(kDorvDlgBox1Name, caption.c_str(), text.c_str(), button1.c_str(),
+                                            button2.c_str(), textColor, fonColor, style.c_str());
 }
 
-int32_t TDazaZazuzev::FreeDialog(const AnsiString& title, const AnsiString& description, void* block,
-                                 size_t blockSize, int32_t width, int32_t height)
+int32_t TDazaZazuzev::FreeDialog(const AnsiString& title, const AnsiString& description, void* block, size_t blockSize,
+                                 int32_t width, int32_t height)
 {
     // Only the entry that knows the block's size is used: without it nothing would keep the
     // form inside the block.
     if (blockSize > size_t(INT32_MAX)) return -1;
-    return CallOrMissing<TParamDialogExEntry>(kParamDialogExName, title.c_str(), description.c_str(),
-                                              block, static_cast<int32_t>(blockSize), width, height);
+    return CallOrMissing<TParamDialogExEntry>(kParamDialogExName, title.c_str(), description.c_str(), block,
+                                              static_cast<int32_t>(blockSize), width, height);
 }
 
 int32_t TDazaZazuzev::InputBox(const AnsiString& caption, const AnsiString& text, const AnsiString& style,
@@ -126,9 +122,9 @@ int32_t TDazaZazuzev::InputBox(const AnsiString& caption, const AnsiString& text
 {
     std::vector<char> buffer(kDazaInputBufferSize, '\0');
     CopyToBuffer(value, buffer);
-    int32_t result = CallOrMissing<TDorvDlgInBox1Entry>(kDorvDlgInBox1Name, caption.c_str(), text.c_str(),
-                                                        button1.c_str(), button2.c_str(), textColor,
-                                                        fonColor, style.c_str(), buffer.data());
+    int32_t result =
+        CallOrMissing<TDorvDlgInBox1Entry>(kDorvDlgInBox1Name, caption.c_str(), text.c_str(), button1.c_str(),
+                                           button2.c_str(), textColor, fonColor, style.c_str(), buffer.data());
     if (result == 1) value = FromBuffer(buffer);
     return result;
 }

@@ -16,7 +16,7 @@ public:
     TDazaZazuzev() = default;
     virtual ~TDazaZazuzev() = default;
 
-    uint32_t FonColor = 0xFF00000F;   // the system button face
+    uint32_t FonColor = 0xFF00000F; // the system button face
     uint32_t TextColor = 0;
     AnsiString Button1 = "Ok";
     AnsiString Button2 = "Cancel";
@@ -25,17 +25,16 @@ public:
 
     virtual int32_t MsgBox(const AnsiString& caption, const AnsiString& text, const AnsiString& style);
     virtual int32_t MsgBox(const AnsiString& caption, const AnsiString& text, const AnsiString& button1,
-                           const AnsiString& button2, uint32_t textColor, uint32_t fonColor,
-                           const AnsiString& style);
+                           const AnsiString& button2, uint32_t textColor, uint32_t fonColor, const AnsiString& style);
     // The form edits the fields of the block; blockSize bytes are passed to the library,
     // which refuses (-1) a description whose fields reach outside them. A null block with
     // size 0 suits a form that binds nothing.
-    virtual int32_t FreeDialog(const AnsiString& title, const AnsiString& description, void* block,
-                               size_t blockSize, int32_t width, int32_t height);
+    virtual int32_t FreeDialog(const AnsiString& title, const AnsiString& description, void* block, size_t blockSize,
+                               int32_t width, int32_t height);
     // The usual call: the block is the caller's record, its size taken from its type.
     template <class TBlock>
-    int32_t FreeDialog(const AnsiString& title, const AnsiString& description, TBlock& block,
-                       int32_t width, int32_t height)
+    int32_t FreeDialog(const AnsiString& title, const AnsiString& description, TBlock& block, int32_t width,
+                       int32_t height)
     {
         static_assert(std::is_trivially_copyable_v<TBlock> && !std::is_pointer_v<TBlock>,
                       "the block is a plain record");
@@ -45,8 +44,8 @@ public:
     virtual int32_t InputBox(const AnsiString& caption, const AnsiString& text, const AnsiString& style,
                              AnsiString& value);
     virtual int32_t InputBox(const AnsiString& caption, const AnsiString& text, const AnsiString& button1,
-                             const AnsiString& button2, uint32_t textColor, uint32_t fonColor,
-                             const AnsiString& style, AnsiString& value);
+                             const AnsiString& button2, uint32_t textColor, uint32_t fonColor, const AnsiString& style,
+                             AnsiString& value);
     virtual void SaveSettingToReg(const AnsiString& a, const AnsiString& b, const AnsiString& c);
     virtual AnsiString LoadSettingFromReg(const AnsiString& a, const AnsiString& b);
 

@@ -14,20 +14,20 @@
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/core/Cursors.h"
-#include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/core/Screen.h"
-#include "trelvane/model/render/MapBackground.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
+#include "platform/vcl/dialogs/DialogServices.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapHistory.h"
-#include "trelvane/model/icons/MapMarks.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPagePaint.h"
 #include "trelvane/model/document/MapPages.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
+#include "trelvane/model/render/MapBackground.h"
 
 TMap* Map = nullptr;
 
@@ -39,7 +39,7 @@ const char* const ClipboardFormat = "MapObjectFormat";
 
 AnsiString R(const char* utf8) { return Utf8ToAnsi(utf8); }
 
-}  // namespace
+} // namespace
 
 // The view as the pages see it: the finished page goes to the view form at once.
 class TMapViewTarget : public TViewTarget {
@@ -142,8 +142,8 @@ TMap::~TMap()
     if (Map == this) Map = nullptr;
 }
 
-TCSpinEdit* TMap::AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue,
-                               int maxValue, int tabOrder)
+TCSpinEdit* TMap::AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
+                               int tabOrder)
 {
     auto* e = new TCSpinEdit(this);
     e->SetParent(parent);
@@ -284,7 +284,7 @@ void TMap::BuildFormResource()
     TFont statusFont;
     statusFont.SetName("Tahoma");
     statusFont.SetStyle(fsBold);
-    statusFont.SetSize(10);  // 13 pixels at 96 dots per inch
+    statusFont.SetSize(10); // 13 pixels at 96 dots per inch
     StatusBar1->SetFont(statusFont);
     for (int w : {250, 70, 200, 50}) StatusBar1->AddPanel()->SetWidth(w);
 
@@ -339,7 +339,7 @@ void TMap::FormCreate(TObject*)
     static const struct {
         const char* Name;
         TCursor Number;
-    } cursors[] = {{"ADDOBJECT", 3}, {"ADDBGIMAGE", 2}, {"ADDMARK", 1}, {"MOVENODE", 4},
+    } cursors[] = {{"ADDOBJECT", 3}, {"ADDBGIMAGE", 2}, {"ADDMARK", 1},  {"MOVENODE", 4},
                    {"RESIZE", 5},    {"EDIT", 6},       {"ADDMARK1", 7}, {"DIVOBJECT", 8}};
     if (Screen)
         for (const auto& c : cursors) Screen->SetCursors(c.Number, LoadCursorResource(c.Name));
@@ -441,7 +441,7 @@ TMenuItem* FindItem(TMenuItem* parent, const AnsiString& caption)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TMenuItem* TMap::FindMenuItem(const AnsiString& caption) const { return FindItem(MainMenu1->Items(), caption); }
 

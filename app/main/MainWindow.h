@@ -9,14 +9,14 @@
 #include "app/libraries/DazaZazuzev.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/vcl/controls/Buttons.h"
-#include "platform/vcl/core/Forms.h"
-#include "platform/vcl/menus/Menus.h"
 #include "platform/vcl/controls/PageControl.h"
 #include "platform/vcl/controls/SpinEdit.h"
 #include "platform/vcl/controls/StatusBar.h"
 #include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/controls/ToolBars.h"
 #include "platform/vcl/controls/ViewForm.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/menus/Menus.h"
 
 class IMapEditorHost;
 class TMapDocument;
@@ -50,9 +50,9 @@ public:
     TMenuItem* MobileMenu;  // "Мобильный формат"
     TMenuItem* N5;          // "Экспорт в мобильный формат"
     TMenuItem* ViewMenu;
-    TMenuItem* GridItem;    // "Координатная сетка"
+    TMenuItem* GridItem;       // "Координатная сетка"
     TMenuItem* BackgroundItem; // "Фон"
-    TMenuItem* N25;         // "Страницы"
+    TMenuItem* N25;            // "Страницы"
     TControlBar* ControlBar1;
     TToolBar* ToolBar1;
     TToolBar* ToolBar2;
@@ -62,9 +62,9 @@ public:
     TToolBar* ToolBar6;
     TToolBar* ToolBar7;
     TToolBar* ToolBar8;
-    TSpeedButton* SpeedButton3;   // "Новая карта"
-    TSpeedButton* OpenMapButton;  // "Загрузить карту"
-    TSpeedButton* SaveMapButton;  // "Сохранить карту"
+    TSpeedButton* SpeedButton3;  // "Новая карта"
+    TSpeedButton* OpenMapButton; // "Загрузить карту"
+    TSpeedButton* SaveMapButton; // "Сохранить карту"
     TSpeedButton* ScaleUpButton;
     TSpeedButton* ScaleDownButton;
     TSpeedButton* Scale100Button;
@@ -166,10 +166,10 @@ public:
 private:
     void BuildFormResource();
     TSpeedButton* AddToolButton(TWinControl* parent, const char* hintUtf8, int group = 0);
-    TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue,
-                             int maxValue, int tabOrder);
-    void AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons,
-                       int count, bool comms);
+    TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
+                             int tabOrder);
+    void AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons, int count,
+                       bool comms);
     // Palette buttons of one page control, tab by tab.
     std::vector<std::vector<TSpeedButton*>> FMapButtons, FCommButtons;
     std::vector<TPanel*> FMapPanels, FCommPanels;

@@ -8,12 +8,12 @@
 #include "app/main/PageGeography.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -24,7 +24,7 @@ TMapPage* CurrentPage(TMapDocument* document)
     return document->Pages()->Current();
 }
 
-}  // namespace
+} // namespace
 
 int TMap::GetCurrentCommLevel() const
 {
@@ -119,7 +119,7 @@ void TMap::ScaleBoxSelect(TObject*)
 {
     TMapPage* page = CurrentPage(Document);
     if (!page) return;
-    page->set_Scale(StrToInt(ScaleBox->Text()));  // a foreign text raises; the zoom stays
+    page->set_Scale(StrToInt(ScaleBox->Text())); // a foreign text raises; the zoom stays
     FormPaint(this);
 }
 
@@ -163,7 +163,7 @@ TDms ReadDms(const TCSpinEdit* deg, const TCSpinEdit* min, const TCSpinEdit* sec
     return d;
 }
 
-}  // namespace
+} // namespace
 
 void TMap::OfsChange(TObject*)
 {

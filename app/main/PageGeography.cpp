@@ -35,7 +35,7 @@ void Arguments(const TDms& d, int32_t& degrees, int32_t& minutes, int32_t& secon
     seconds = d.Seconds;
 }
 
-}  // namespace
+} // namespace
 
 void PageDMSToLinear(const TMapPage& page, const TDms& lon, const TDms& lat, int32_t& x, int32_t& y)
 {

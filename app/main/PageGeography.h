@@ -9,7 +9,7 @@
 class TMapPage;
 
 struct TDms {
-    int32_t Sign = 1;  // +1 or -1; the degrees below are never negative
+    int32_t Sign = 1; // +1 or -1; the degrees below are never negative
     int32_t Degrees = 0;
     int32_t Minutes = 0;
     int32_t Seconds = 0;

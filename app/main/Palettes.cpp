@@ -3,14 +3,14 @@
 #include "app/main/MainWindow.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/core/Colors.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -72,7 +72,7 @@ void SetupPaletteButton(TSpeedButton* b, int position)
     b->Tag = 0;
 }
 
-}  // namespace
+} // namespace
 
 void TMap::PaintObjectGlyph(TSpeedButton* button, const TMapObject* object)
 {
@@ -98,8 +98,8 @@ void TMap::PaintCommGlyph(TSpeedButton* button, const TMapComm* comm)
     button->SetGlyph(glyph);
 }
 
-void TMap::AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons,
-                         int count, bool comms)
+void TMap::AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons, int count,
+                         bool comms)
 {
     auto* sheet = new TTabSheet(this);
     sheet->SetPageControl(tools);
@@ -137,11 +137,12 @@ void TMap::BuildPalettes()
         TMapPage* page = pages->Page(p);
         if (page->LayerCount() == 0) break;
         FMapButtons.emplace_back();
-        AddPaletteTab(MapTools, page->get_Params()->ValueText(PageNameParamId), FMapButtons.back(),
-                      page->LayerCount(), false);
+        AddPaletteTab(MapTools, page->get_Params()->ValueText(PageNameParamId), FMapButtons.back(), page->LayerCount(),
+                      false);
         for (int b = 0; b < page->LayerCount(); ++b) {
             TMapObjects* layer = page->Layer(b);
-            PaintObjectGlyph(FMapButtons.back()[b], layer && layer->get_Count() > 0 ? layer->get_MapObject(0) : nullptr);
+            PaintObjectGlyph(FMapButtons.back()[b],
+                             layer && layer->get_Count() > 0 ? layer->get_MapObject(0) : nullptr);
         }
     }
     for (int p = 0; p < pages->get_Count(); ++p) {
@@ -181,7 +182,7 @@ bool FindButton(const std::vector<std::vector<TSpeedButton*>>& tabs, const TSpee
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TMapObject* TMap::GetMapObjectFromPalett() const
 {

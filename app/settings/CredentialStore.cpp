@@ -44,7 +44,7 @@ TJobResult Run(QKeychain::Job* job, bool readText)
 
 TCredentialStore* Current = nullptr;
 
-}  // namespace
+} // namespace
 
 bool TKeychainCredentialStore::Available()
 {

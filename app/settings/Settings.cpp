@@ -54,7 +54,7 @@ void Wipe(AnsiString& s)
     s.clear();
 }
 
-}  // namespace
+} // namespace
 
 TSettingPlaces TSettingPlaces::Standard()
 {
@@ -105,7 +105,7 @@ bool StoreSettingData(TSettingData& data, const TSettingPlaces& places, TCredent
         if (!folder.empty()) std::filesystem::create_directories(folder, ec);
         writer = std::make_unique<TSafeFileWriter>(places.IniFile);
     } catch (const Exception&) {
-        return false;  // nothing is written, and closing goes on
+        return false; // nothing is written, and closing goes on
     }
     AnsiString password = SettingText(data.ProxyPass);
     if (data.SavePassword == 1) {

@@ -20,24 +20,24 @@ class TCredentialStore;
 // Text fields are code page 1251 texts ended by a zero byte; a field from a foreign
 // file may fill its whole width without one (see SettingText).
 struct TSettingData {
-    uint8_t ColorSimilarity[3];  // red, green, blue tolerance of the recognition tool, 0..100
+    uint8_t ColorSimilarity[3]; // red, green, blue tolerance of the recognition tool, 0..100
     uint8_t Reserved1;
     int32_t SmoothPasses;
-    int32_t UseDirectDraw;   // kept and edited by the settings dialog only
-    int32_t StretchMode;     // picture scaling: 1 black on white, 2 white on black, 3 colour, 4 halftone
-    int32_t GridCoords;      // grid labels: 0 linear, 1 angular
-    int32_t CursorCoords;    // cursor read-out: 0 linear, 1 angular
-    char MarkFileName[256];  // icon collection file, inside the program's folder
-    char CommFileName[256];  // communication icon file, inside the program's folder; empty: none
-    char CachePath[1024];    // tile cache folder, or a cache file ending in ".gvc"
+    int32_t UseDirectDraw;  // kept and edited by the settings dialog only
+    int32_t StretchMode;    // picture scaling: 1 black on white, 2 white on black, 3 colour, 4 halftone
+    int32_t GridCoords;     // grid labels: 0 linear, 1 angular
+    int32_t CursorCoords;   // cursor read-out: 0 linear, 1 angular
+    char MarkFileName[256]; // icon collection file, inside the program's folder
+    char CommFileName[256]; // communication icon file, inside the program's folder; empty: none
+    char CachePath[1024];   // tile cache folder, or a cache file ending in ".gvc"
     float LonFactor;
     float LatFactor;
     uint8_t DownloadTiles;
     char ProxyHost[257];
     uint16_t ProxyPortNumber;
     char ProxyUserName[256];
-    char ProxyPass[256];     // all zero in the file
-    uint8_t SavePassword;    // 1: keep the proxy password in the protected store
+    char ProxyPass[256];  // all zero in the file
+    uint8_t SavePassword; // 1: keep the proxy password in the protected store
     uint8_t Reserved2[3];
 };
 
@@ -60,16 +60,14 @@ static_assert(offsetof(TSettingData, SavePassword) == 2340);
 extern TSettingData SettingData;
 
 // A text field up to its first zero byte, never beyond its width.
-template <size_t N>
-AnsiString SettingText(const char (&field)[N])
+template <size_t N> AnsiString SettingText(const char (&field)[N])
 {
     return AnsiString(field, static_cast<size_t>(std::find(field, field + N, '\0') - field));
 }
 
 // Writes a text field, cut to its width less one so that the zero byte fits, and
 // clears the rest of the field.
-template <size_t N>
-void SetSettingText(char (&field)[N], std::string_view text)
+template <size_t N> void SetSettingText(char (&field)[N], std::string_view text)
 {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
     std::memcpy(field, text.data(), n);
@@ -78,9 +76,9 @@ void SetSettingText(char (&field)[N], std::string_view text)
 
 // Where the settings live.
 struct TSettingPlaces {
-    std::string IniFile;        // "Velmora.ini" in the user's configuration folder
-    std::string CacheFolder;    // the default tile cache, "GoogleCashe" in the user's cache folder
-    std::string ProgramFolder;  // the executable's folder, for the icon files
+    std::string IniFile;       // "Velmora.ini" in the user's configuration folder
+    std::string CacheFolder;   // the default tile cache, "GoogleCashe" in the user's cache folder
+    std::string ProgramFolder; // the executable's folder, for the icon files
     static TSettingPlaces Standard();
 };
 

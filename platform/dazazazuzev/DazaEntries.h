@@ -8,25 +8,22 @@
 extern "C" {
 
 // Code of the pressed button: 1 the first, 2 the second, 0 closed without a button.
-using TDorvDlgBox1Entry = int32_t (*)(const char* caption, const char* text, const char* button1,
-                                      const char* button2, uint32_t textColor, uint32_t fonColor,
-                                      const char* style);
+using TDorvDlgBox1Entry = int32_t (*)(const char* caption, const char* text, const char* button1, const char* button2,
+                                      uint32_t textColor, uint32_t fonColor, const char* style);
 // Code of the button that closed the form; on 1 the block holds the edited values.
 // This entry cannot tell how large the block is; the program calls _ParamDialogEx.
-using TParamDialogEntry = int32_t (*)(const char* title, const char* description, void* block,
-                                      int32_t width, int32_t height);
+using TParamDialogEntry = int32_t (*)(const char* title, const char* description, void* block, int32_t width,
+                                      int32_t height);
 // As _ParamDialog, with the block's size: a description whose fields reach outside the
 // block is refused (-1) before anything is shown or written.
-using TParamDialogExEntry = int32_t (*)(const char* title, const char* description, void* block,
-                                        int32_t blockSize, int32_t width, int32_t height);
+using TParamDialogExEntry = int32_t (*)(const char* title, const char* description, void* block, int32_t blockSize,
+                                        int32_t width, int32_t height);
 // The buffer holds kDazaInputBufferSize bytes: the preset text in, the edited text out.
-using TDorvDlgInBox1Entry = int32_t (*)(const char* caption, const char* text, const char* button1,
-                                        const char* button2, uint32_t textColor,
-                                        uint32_t fonColor, const char* style, char* buffer);
+using TDorvDlgInBox1Entry = int32_t (*)(const char* caption, const char* text, const char* button1, const char* button2,
+                                        uint32_t textColor, uint32_t fonColor, const char* style, char* buffer);
 // Fills a kDazaInfoBufferSize-byte buffer with the version text.
 using TDorvDialogsDllInfoEntry = void (*)(char* buffer);
-using TSetSettingParamValueEntry = void (*)(const char* section, const char* name,
-                                            const char* value);
+using TSetSettingParamValueEntry = void (*)(const char* section, const char* name, const char* value);
 // Writes the value text into a kDazaSettingBufferSize-byte buffer.
 using TGetSettingParamValueEntry = void (*)(const char* section, const char* name, char* buffer);
 

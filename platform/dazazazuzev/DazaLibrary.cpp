@@ -34,8 +34,8 @@ TDialogTestMode* TestMode() { return TestState() ? &TestState()->Mode : nullptr;
 
 AnsiString Text(const char* s) { return s ? AnsiString(s) : AnsiString(); }
 
-TMessageBoxArgs BoxArgs(const char* caption, const char* text, const char* button1,
-                        const char* button2, uint32_t textColor, uint32_t fonColor, const char* style)
+TMessageBoxArgs BoxArgs(const char* caption, const char* text, const char* button1, const char* button2,
+                        uint32_t textColor, uint32_t fonColor, const char* style)
 {
     TMessageBoxArgs a;
     a.Caption = Text(caption);
@@ -66,36 +66,31 @@ QString SettingKey(const char* section, const char* name)
     return AnsiToQString(Text(section)) + QLatin1Char('/') + AnsiToQString(Text(name));
 }
 
-}  // namespace
+} // namespace
 
-DAZA_EXPORT int32_t _DorvDlgBox1(const char* caption, const char* text, const char* button1,
-                                 const char* button2, uint32_t textColor, uint32_t fonColor,
-                                 const char* style)
+DAZA_EXPORT int32_t _DorvDlgBox1(const char* caption, const char* text, const char* button1, const char* button2,
+                                 uint32_t textColor, uint32_t fonColor, const char* style)
 {
-    return RunMessageBox(BoxArgs(caption, text, button1, button2, textColor, fonColor, style),
-                         TestMode());
+    return RunMessageBox(BoxArgs(caption, text, button1, button2, textColor, fonColor, style), TestMode());
 }
 
-DAZA_EXPORT int32_t _ParamDialog(const char* title, const char* description, void* block,
-                                 int32_t width, int32_t height)
+DAZA_EXPORT int32_t _ParamDialog(const char* title, const char* description, void* block, int32_t width, int32_t height)
 {
     return RunParamDialog(title, description, block, -1, width, height, TestMode());
 }
 
-DAZA_EXPORT int32_t _ParamDialogEx(const char* title, const char* description, void* block,
-                                   int32_t blockSize, int32_t width, int32_t height)
+DAZA_EXPORT int32_t _ParamDialogEx(const char* title, const char* description, void* block, int32_t blockSize,
+                                   int32_t width, int32_t height)
 {
     // A negative size would read as "unknown" further down; here it is simply wrong.
     if (blockSize < 0) blockSize = 0;
     return RunParamDialog(title, description, block, blockSize, width, height, TestMode());
 }
 
-DAZA_EXPORT int32_t _DorvDlgInBox1(const char* caption, const char* text, const char* button1,
-                                   const char* button2, uint32_t textColor, uint32_t fonColor,
-                                   const char* style, char* buffer)
+DAZA_EXPORT int32_t _DorvDlgInBox1(const char* caption, const char* text, const char* button1, const char* button2,
+                                   uint32_t textColor, uint32_t fonColor, const char* style, char* buffer)
 {
-    return RunInputBox(BoxArgs(caption, text, button1, button2, textColor, fonColor, style), buffer,
-                       TestMode());
+    return RunInputBox(BoxArgs(caption, text, button1, button2, textColor, fonColor, style), buffer, TestMode());
 }
 
 DAZA_EXPORT void _dorvdialogsdllinfo(char* buffer)

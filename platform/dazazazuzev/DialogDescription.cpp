@@ -212,8 +212,8 @@ private:
             break;
         }
         if (item.X < -kMaxCoordinate || item.X > kMaxCoordinate || item.Y < -kMaxCoordinate ||
-            item.Y > kMaxCoordinate || item.Width < 0 || item.Width > kMaxCoordinate ||
-            item.Height < 0 || item.Height > kMaxCoordinate) {
+            item.Y > kMaxCoordinate || item.Width < 0 || item.Width > kMaxCoordinate || item.Height < 0 ||
+            item.Height > kMaxCoordinate) {
             Pos = start;
             return Fail("position or size out of range");
         }
@@ -229,14 +229,13 @@ private:
     }
 };
 
-bool CheckItems(const std::vector<TDialogItem>& items, const unsigned char* block, int64_t size,
-                AnsiString* error)
+bool CheckItems(const std::vector<TDialogItem>& items, const unsigned char* block, int64_t size, AnsiString* error)
 {
     const bool known = size >= 0;
     auto refuse = [&](const TDialogItem& item, const char* why) {
         if (error)
-            *error = AnsiString(DialogKeywordName(item.Keyword)) + " at offset " +
-                     std::to_string(item.Offset) + ": " + why;
+            *error =
+                AnsiString(DialogKeywordName(item.Keyword)) + " at offset " + std::to_string(item.Offset) + ": " + why;
         return false;
     };
     for (const auto& item : items) {
@@ -270,7 +269,7 @@ bool CheckItems(const std::vector<TDialogItem>& items, const unsigned char* bloc
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const char* DialogKeywordName(TDialogKeyword k)
 {
@@ -299,8 +298,7 @@ bool ParseDialogDescription(std::string_view text, TDialogDescription& out, TDia
     return false;
 }
 
-bool CheckDialogBlock(const TDialogDescription& d, const void* block, int64_t blockSize,
-                      AnsiString* error)
+bool CheckDialogBlock(const TDialogDescription& d, const void* block, int64_t blockSize, AnsiString* error)
 {
     return CheckItems(d.Items, static_cast<const unsigned char*>(block), blockSize, error);
 }

@@ -11,8 +11,17 @@
 #include "platform/rtl/AnsiString.h"
 
 enum class TDialogKeyword {
-    OkButton, CancelButton, Label, LabelEx, Edit, NumBox, ComboBox, CheckBox, RadioButton,
-    GroupBox, Image
+    OkButton,
+    CancelButton,
+    Label,
+    LabelEx,
+    Edit,
+    NumBox,
+    ComboBox,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Image
 };
 
 const char* DialogKeywordName(TDialogKeyword k);
@@ -22,17 +31,17 @@ inline constexpr int32_t kDialogTextFieldSize = 256;
 
 struct TDialogItem {
     TDialogKeyword Keyword = TDialogKeyword::Label;
-    int32_t Code = 0;        // OKBUTTON, CANCELBUTTON: result code
-    int32_t Offset = -1;     // input controls and IMAGE: offset in the block
+    int32_t Code = 0;    // OKBUTTON, CANCELBUTTON: result code
+    int32_t Offset = -1; // input controls and IMAGE: offset in the block
     int32_t X = 0, Y = 0, Width = 0, Height = 0;
-    uint32_t Color = 0;      // LABEL, LABELEX: VCL colour number
-    AnsiString FontName;     // LABELEX
-    int32_t FontSize = 0;    // LABELEX, points
-    AnsiString FontStyle;    // LABELEX: "BOLD" or empty
-    AnsiString Text;         // caption or label text, blanks kept
-    int32_t Minimum = 0, Maximum = 0;   // NUMBOX
-    std::vector<AnsiString> Items;      // COMBOBOX
-    std::vector<TDialogItem> Children;  // GROUPBOX
+    uint32_t Color = 0;                // LABEL, LABELEX: VCL colour number
+    AnsiString FontName;               // LABELEX
+    int32_t FontSize = 0;              // LABELEX, points
+    AnsiString FontStyle;              // LABELEX: "BOLD" or empty
+    AnsiString Text;                   // caption or label text, blanks kept
+    int32_t Minimum = 0, Maximum = 0;  // NUMBOX
+    std::vector<AnsiString> Items;     // COMBOBOX
+    std::vector<TDialogItem> Children; // GROUPBOX
 
     bool IsInput() const;
 };
@@ -42,7 +51,7 @@ struct TDialogDescription {
 };
 
 struct TDialogError {
-    size_t Position = 0;     // byte index in the text where reading stopped
+    size_t Position = 0; // byte index in the text where reading stopped
     AnsiString Message;
 };
 
@@ -55,8 +64,7 @@ bool ParseDialogDescription(std::string_view text, TDialogDescription& out, TDia
 // (an IMAGE's size is read from its own header in the block, so the block is needed for
 // it; null when there is no block). A negative blockSize means "size unknown": only
 // negative offsets and impossible picture sizes are refused then.
-bool CheckDialogBlock(const TDialogDescription& d, const void* block, int64_t blockSize,
-                      AnsiString* error);
+bool CheckDialogBlock(const TDialogDescription& d, const void* block, int64_t blockSize, AnsiString* error);
 
 // The largest picture side an IMAGE may declare in its data.
 inline constexpr int32_t kDialogMaxImageSide = 4096;

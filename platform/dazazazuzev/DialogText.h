@@ -14,15 +14,20 @@ inline AnsiString MakeSafe(std::string_view s, bool item)
     out.reserve(s.size());
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
-        if (c == ')') out += ']';
-        else if (c == '(') out += '[';        // keeps the brackets paired as the user sees them
-        else if (c < 0x20) out += ' ';        // a zero byte would cut the description short
-        else if (item && c == ',') out += '\x82';  // the low single quote, which looks like a comma
-        else out += ch;
+        if (c == ')')
+            out += ']';
+        else if (c == '(')
+            out += '['; // keeps the brackets paired as the user sees them
+        else if (c < 0x20)
+            out += ' '; // a zero byte would cut the description short
+        else if (item && c == ',')
+            out += '\x82'; // the low single quote, which looks like a comma
+        else
+            out += ch;
     }
     return out;
 }
-}  // namespace daza_detail
+} // namespace daza_detail
 
 // A text that is the last argument of an item (LABEL text, caption).
 inline AnsiString DialogSafeText(std::string_view s) { return daza_detail::MakeSafe(s, false); }

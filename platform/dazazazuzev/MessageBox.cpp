@@ -22,12 +22,16 @@ namespace {
 
 bool StyleIcon(const AnsiString& style, QStyle::StandardPixmap& icon)
 {
-    if (AnsiSameText(style, "ICONWARNING")) icon = QStyle::SP_MessageBoxWarning;
-    else if (AnsiSameText(style, "ICONQUESTION")) icon = QStyle::SP_MessageBoxQuestion;
+    if (AnsiSameText(style, "ICONWARNING"))
+        icon = QStyle::SP_MessageBoxWarning;
+    else if (AnsiSameText(style, "ICONQUESTION"))
+        icon = QStyle::SP_MessageBoxQuestion;
     else if (AnsiSameText(style, "ICONDANGER") || AnsiSameText(style, "ICONERROR"))
         icon = QStyle::SP_MessageBoxCritical;
-    else if (AnsiSameText(style, "ICONINFORMATION")) icon = QStyle::SP_MessageBoxInformation;
-    else return false;
+    else if (AnsiSameText(style, "ICONINFORMATION"))
+        icon = QStyle::SP_MessageBoxInformation;
+    else
+        return false;
     return true;
 }
 
@@ -40,15 +44,13 @@ AnsiString Hex8(uint32_t v)
 
 AnsiString LogArgs(const char* kind, const TMessageBoxArgs& a)
 {
-    return AnsiString(kind) + "|" + LogField(a.Caption) + "|" + LogField(a.Text) + "|" +
-           LogField(a.Button1) + "|" + LogField(a.Button2) + "|" + Hex8(a.TextColor) + "|" +
-           Hex8(a.FonColor) + "|" + LogField(a.Style);
+    return AnsiString(kind) + "|" + LogField(a.Caption) + "|" + LogField(a.Text) + "|" + LogField(a.Button1) + "|" +
+           LogField(a.Button2) + "|" + Hex8(a.TextColor) + "|" + Hex8(a.FonColor) + "|" + LogField(a.Style);
 }
 
-}  // namespace
+} // namespace
 
-TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput,
-                                 const AnsiString& inputText)
+TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, const AnsiString& inputText)
     : Box(std::make_unique<QDialog>(QApplication::activeWindow()))
 {
     Box->setWindowTitle(AnsiToQString(args.Caption));
@@ -116,8 +118,10 @@ bool TDorvMessageBox::Press(int32_t code)
 void TDorvMessageBox::Apply(const TDialogAnswer& answer, TDialogTestMode& log)
 {
     for (const auto& set : answer.Sets) {
-        if (Input && set.Offset == 0) Input->setText(AnsiToQString(set.Value));
-        else log.Log("error|set " + std::to_string(set.Offset) + ": no input here");
+        if (Input && set.Offset == 0)
+            Input->setText(AnsiToQString(set.Value));
+        else
+            log.Log("error|set " + std::to_string(set.Offset) + ": no input here");
     }
     if (answer.Press && !Press(answer.Code)) {
         log.Log("error|no button " + std::to_string(answer.Code));
@@ -139,8 +143,10 @@ int32_t RunBox(const TMessageBoxArgs& args, bool withInput, AnsiString& value, T
     int32_t result = 0;
     if (test) {
         TDialogAnswer answer;
-        if (test->Next(answer)) box.Apply(answer, *test);
-        else box.Dialog().reject();
+        if (test->Next(answer))
+            box.Apply(answer, *test);
+        else
+            box.Dialog().reject();
         result = box.Result();
     } else {
         result = box.Exec();
@@ -154,7 +160,7 @@ int32_t RunBox(const TMessageBoxArgs& args, bool withInput, AnsiString& value, T
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int32_t RunMessageBox(const TMessageBoxArgs& args, TDialogTestMode* test)
 {

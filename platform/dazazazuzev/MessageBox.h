@@ -28,7 +28,7 @@ public:
     TDorvMessageBox& operator=(const TDorvMessageBox&) = delete;
 
     QDialog& Dialog() { return *Box; }
-    int32_t Exec();           // 1, 2, or 0 when closed without a button
+    int32_t Exec(); // 1, 2, or 0 when closed without a button
     int32_t Result() const;
     AnsiString InputText() const;
     bool Press(int32_t code);

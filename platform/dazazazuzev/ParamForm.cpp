@@ -62,7 +62,7 @@ void Place(QWidget* w, const TDialogItem& item, int defaultWidth = 0)
 QLabel* MakeLabel(const TDialogItem& item, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);   // inserted names must not turn into markup
+    label->setTextFormat(Qt::PlainText); // inserted names must not turn into markup
     label->setText(AnsiToQString(item.Text));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, VclColorToQColor(item.Color, pal));
@@ -101,14 +101,14 @@ QLabel* MakeImage(const TDialogItem& item, const unsigned char* block, QWidget* 
     return label;
 }
 
-}  // namespace
+} // namespace
 
 QString AnsiToQString(const AnsiString& s) { return QString::fromStdU16String(AnsiToWide(s)); }
 
 AnsiString QStringToAnsi(const QString& s) { return WideToAnsi(s.toStdU16String()); }
 
-TParamForm::TParamForm(const AnsiString& title, const TDialogDescription& d,
-                       const unsigned char* block, int32_t width, int32_t height)
+TParamForm::TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
+                       int32_t height)
     : Form(std::make_unique<QDialog>(QApplication::activeWindow()))
 {
     Form->setWindowTitle(AnsiToQString(title));
@@ -118,8 +118,7 @@ TParamForm::TParamForm(const AnsiString& title, const TDialogDescription& d,
 
 TParamForm::~TParamForm() = default;
 
-void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent,
-                       const unsigned char* block)
+void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, const unsigned char* block)
 {
     for (const auto& item : items) {
         switch (item.Keyword) {
@@ -206,9 +205,7 @@ void TParamForm::Store(unsigned char* block) const
         case TDialogKeyword::Edit:
             WriteTextField(block, b.Offset, QStringToAnsi(static_cast<QLineEdit*>(b.Widget)->text()));
             break;
-        case TDialogKeyword::NumBox:
-            WriteI32(block, b.Offset, static_cast<QSpinBox*>(b.Widget)->value());
-            break;
+        case TDialogKeyword::NumBox: WriteI32(block, b.Offset, static_cast<QSpinBox*>(b.Widget)->value()); break;
         case TDialogKeyword::ComboBox: {
             // Nothing chosen (an empty list, or a preset outside it) leaves the field as it was.
             int index = static_cast<QComboBox*>(b.Widget)->currentIndex();
@@ -278,14 +275,15 @@ void TParamForm::Apply(const TDialogAnswer& answer, TDialogTestMode& log)
     }
 }
 
-int32_t RunParamDialog(const char* title, const char* description, void* block, int64_t blockSize,
-                       int32_t width, int32_t height, TDialogTestMode* test)
+int32_t RunParamDialog(const char* title, const char* description, void* block, int64_t blockSize, int32_t width,
+                       int32_t height, TDialogTestMode* test)
 {
     AnsiString caption = title ? title : "";
     auto refuse = [&](const AnsiString& why) {
-        if (test) test->Log("refused|" + LogField(caption) + "|" + LogField(why));
-        else qWarning("dazazazuzev: form \"%s\" refused: %s", AnsiToUtf8(caption).c_str(),
-                      AnsiToUtf8(why).c_str());
+        if (test)
+            test->Log("refused|" + LogField(caption) + "|" + LogField(why));
+        else
+            qWarning("dazazazuzev: form \"%s\" refused: %s", AnsiToUtf8(caption).c_str(), AnsiToUtf8(why).c_str());
         return -1;
     };
     if (!description) return refuse("no description");
@@ -295,19 +293,20 @@ int32_t RunParamDialog(const char* title, const char* description, void* block, 
         return refuse("position " + std::to_string(perr.Position) + ": " + perr.Message);
     AnsiString berr;
     if (!CheckDialogBlock(d, block, blockSize, &berr)) return refuse(berr);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return refuse("no application to show windows");
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return refuse("no application to show windows");
 
     auto* bytes = static_cast<unsigned char*>(block);
     TParamForm form(caption, d, bytes, width, height);
     int32_t result = 0;
     if (test) {
         TDialogAnswer answer;
-        if (test->Next(answer)) form.Apply(answer, *test);
-        else form.Close();
+        if (test->Next(answer))
+            form.Apply(answer, *test);
+        else
+            form.Close();
         result = form.Result();
-        test->Log("form|" + LogField(caption) + "|" + std::to_string(width) + "x" +
-                  std::to_string(height) + "|" + std::to_string(result));
+        test->Log("form|" + LogField(caption) + "|" + std::to_string(width) + "x" + std::to_string(height) + "|" +
+                  std::to_string(result));
     } else {
         result = form.Exec();
     }

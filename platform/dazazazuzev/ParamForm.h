@@ -18,8 +18,8 @@ class TParamForm {
 public:
     // The block gives the presets and the pictures; it must hold every field the
     // description binds (CheckDialogBlock), and may be null when nothing is bound.
-    TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block,
-               int32_t width, int32_t height);
+    TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
+               int32_t height);
     ~TParamForm();
     TParamForm(const TParamForm&) = delete;
     TParamForm& operator=(const TParamForm&) = delete;
@@ -59,8 +59,8 @@ private:
 // is damaged or reaches outside the block (blockSize < 0: size unknown), show it (or answer
 // it from the test mode when that is given) and on result 1 store the values. -1 when
 // refused or when no application object can show windows; the block is then untouched.
-int32_t RunParamDialog(const char* title, const char* description, void* block, int64_t blockSize,
-                       int32_t width, int32_t height, TDialogTestMode* test);
+int32_t RunParamDialog(const char* title, const char* description, void* block, int64_t blockSize, int32_t width,
+                       int32_t height, TDialogTestMode* test);
 
 // Text conversions at the Qt boundary.
 class QString;

@@ -11,7 +11,7 @@ bool ReadInt(std::string_view s, int32_t& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-}  // namespace
+} // namespace
 
 bool TDialogTestMode::SetScript(std::string_view script, AnsiString* error)
 {
@@ -81,9 +81,12 @@ AnsiString LogField(std::string_view s)
 {
     AnsiString out;
     for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }

@@ -24,7 +24,7 @@ struct TDialogAnswer {
         AnsiString Value;
     };
     std::vector<TSet> Sets;
-    bool Press = false;      // false: closed without a button
+    bool Press = false; // false: closed without a button
     int32_t Code = 0;
 };
 

@@ -4,7 +4,7 @@ QColor VclColorToQColor(uint32_t color, const QPalette& palette)
 {
     if ((color & 0xFF000000u) == 0xFF000000u) {
         switch (color & 0xFFu) {
-        case 4:                                      // menu
+        case 4: // menu
         case 15: return palette.color(QPalette::Button);
         case 5: return palette.color(QPalette::Base);
         case 7:

@@ -65,16 +65,12 @@ QRect NormalBox(int x1, int y1, int x2, int y2)
     return QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
-QBrush QtBrush(const TCanvasBrush& b)
-{
-    return QBrush(QColor::fromRgb(ColorToQRgb(b.Color)), QtBrushStyle(b.Style));
-}
+QBrush QtBrush(const TCanvasBrush& b) { return QBrush(QColor::fromRgb(ColorToQRgb(b.Color)), QtBrushStyle(b.Style)); }
 
 void ReadImage(QImageReader& reader, TBitmap& bitmap)
 {
     QSize size = reader.size();
-    if (size.isValid() && !TBitmap::ValidSize(size.width(), size.height()))
-        throw EInvalidGraphic("Bitmap too large");
+    if (size.isValid() && !TBitmap::ValidSize(size.width(), size.height())) throw EInvalidGraphic("Bitmap too large");
     QImage image;
     if (!reader.read(&image)) throw EInvalidGraphic("Invalid picture: " + reader.errorString().toStdString());
     bitmap.Assign(image);
@@ -145,10 +141,7 @@ bool TBitmap::ValidSize(int64_t width, int64_t height)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height)
-{
-    SetSize(width, height);
-}
+TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 void TBitmap::SetSize(int width, int height)
 {

@@ -16,9 +16,20 @@
 using TColor = uint32_t;
 
 // A picture that cannot be decoded or encoded.
-class EInvalidGraphic : public Exception { using Exception::Exception; };
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
 
-enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle : uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
 struct TCanvasBrush {
@@ -39,7 +50,11 @@ public:
     TCanvasBrush Brush;
     TCanvasPen Pen;
 
-    void MoveTo(int x, int y) { FPenX = x; FPenY = y; }
+    void MoveTo(int x, int y)
+    {
+        FPenX = x;
+        FPenY = y;
+    }
     // Draws from the pen position to (x, y), leaving out (x, y) itself.
     void LineTo(int x, int y);
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -105,11 +120,5 @@ private:
 };
 
 // COLORREF and Qt colour values.
-inline uint32_t ColorToQRgb(TColor c)
-{
-    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline TColor QRgbToColor(uint32_t rgb)
-{
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
+inline uint32_t ColorToQRgb(TColor c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline TColor QRgbToColor(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }

@@ -1,7 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceContext_p.h"
 
-
 #include <QBrush>
 #include <QCoreApplication>
 #include <QFont>
@@ -20,11 +19,10 @@
 #include <type_traits>
 #include <utility>
 
-
-
 TDeviceContext::TDeviceContext(QImage& image) : D(std::make_unique<TData>()) { D->SetTarget(image); }
 
-TDeviceContext::TDeviceContext(QPaintDevice& device) : D(std::make_unique<TData>()) {
+TDeviceContext::TDeviceContext(QPaintDevice& device) : D(std::make_unique<TData>())
+{
     if (device.devType() == QInternal::Image) {
         D->SetTarget(static_cast<QImage&>(device));
     } else {
@@ -32,7 +30,8 @@ TDeviceContext::TDeviceContext(QPaintDevice& device) : D(std::make_unique<TData>
     }
 }
 
-TDeviceContext::TDeviceContext(int width, int height) : D(std::make_unique<TData>()) {
+TDeviceContext::TDeviceContext(int width, int height) : D(std::make_unique<TData>())
+{
     if (width > 0 && height > 0) {
         D->OwnImage = QImage(width, height, QImage::Format_RGB32);
         if (!D->OwnImage.isNull()) D->OwnImage.fill(0xFF000000u);
@@ -46,7 +45,8 @@ QImage* TDeviceContext::Image() { return D->Target; }
 int TDeviceContext::Width() const { return D->Width(); }
 int TDeviceContext::Height() const { return D->Height(); }
 
-int TDeviceContext::GetDeviceCaps(int index) const {
+int TDeviceContext::GetDeviceCaps(int index) const
+{
     const QPaintDevice* d = D->Device;
     if (!d || (D->Target && D->Target->isNull())) return 0;
     switch (index) {
@@ -66,7 +66,8 @@ void TDeviceContext::Flush() { D->End(); }
 
 // --- objects and attributes ---
 
-TLogPen TDeviceContext::SelectPen(const TLogPen& pen) {
+TLogPen TDeviceContext::SelectPen(const TLogPen& pen)
+{
     TLogPen old = D->Pen;
     if (!(pen == old)) {
         D->Pen = pen;
@@ -75,7 +76,8 @@ TLogPen TDeviceContext::SelectPen(const TLogPen& pen) {
     return old;
 }
 
-TLogBrush TDeviceContext::SelectBrush(const TLogBrush& brush) {
+TLogBrush TDeviceContext::SelectBrush(const TLogBrush& brush)
+{
     TLogBrush old = D->Brush;
     if (!(brush == old)) {
         D->Brush = brush;
@@ -84,7 +86,8 @@ TLogBrush TDeviceContext::SelectBrush(const TLogBrush& brush) {
     return old;
 }
 
-TLogFont TDeviceContext::SelectFont(const TLogFont& font) {
+TLogFont TDeviceContext::SelectFont(const TLogFont& font)
+{
     TLogFont old = D->Font;
     D->Font = font;
     return old;
@@ -97,7 +100,8 @@ const TLogFont& TDeviceContext::GetFont() const { return D->Font; }
 COLORREF TDeviceContext::SetTextColor(COLORREF color) { return std::exchange(D->TextColor, color); }
 COLORREF TDeviceContext::GetTextColor() const { return D->TextColor; }
 
-COLORREF TDeviceContext::SetBkColor(COLORREF color) {
+COLORREF TDeviceContext::SetBkColor(COLORREF color)
+{
     if (color != D->BkColor) {
         D->BkPenDirty = true;
         if (D->PainterPen == TData::psBackground) D->PainterPen = TData::psUnknown;
@@ -107,26 +111,30 @@ COLORREF TDeviceContext::SetBkColor(COLORREF color) {
 }
 COLORREF TDeviceContext::GetBkColor() const { return D->BkColor; }
 
-int TDeviceContext::SetBkMode(int mode) {
+int TDeviceContext::SetBkMode(int mode)
+{
     if (mode != OPAQUE && mode != TRANSPARENT) return 0;
     if (mode != D->BkMode && D->Brush.Style == BS_HATCHED) D->BrushDirty = true;
     return std::exchange(D->BkMode, mode);
 }
 int TDeviceContext::GetBkMode() const { return D->BkMode; }
 
-int TDeviceContext::SetROP2(int mode) {
+int TDeviceContext::SetROP2(int mode)
+{
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
     return std::exchange(D->Rop2, mode);
 }
 int TDeviceContext::GetROP2() const { return D->Rop2; }
 
-int TDeviceContext::SetPolyFillMode(int mode) {
+int TDeviceContext::SetPolyFillMode(int mode)
+{
     if (mode != ALTERNATE && mode != WINDING) return 0;
     return std::exchange(D->FillMode, mode);
 }
 int TDeviceContext::GetPolyFillMode() const { return D->FillMode; }
 
-int TDeviceContext::SetStretchBltMode(int mode) {
+int TDeviceContext::SetStretchBltMode(int mode)
+{
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
     return std::exchange(D->StretchMode, mode);
 }
@@ -135,7 +143,8 @@ int TDeviceContext::GetStretchBltMode() const { return D->StretchMode; }
 unsigned TDeviceContext::SetTextAlign(unsigned align) { return std::exchange(D->TextAlign, align); }
 unsigned TDeviceContext::GetTextAlign() const { return D->TextAlign; }
 
-TPoint TDeviceContext::SetBrushOrg(int x, int y) {
+TPoint TDeviceContext::SetBrushOrg(int x, int y)
+{
     const TPoint old = D->BrushOrg;
     if (old != TPoint(x, y)) {
         D->BrushOrg = TPoint(x, y);
@@ -147,20 +156,21 @@ TPoint TDeviceContext::GetBrushOrg() const { return D->BrushOrg; }
 
 // --- world transforms ---
 
-int TDeviceContext::SetGraphicsMode(int mode) {
+int TDeviceContext::SetGraphicsMode(int mode)
+{
     if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
     if (mode == GM_COMPATIBLE && !(D->XForm == TXForm())) return 0;
     return std::exchange(D->GraphicsMode, mode);
 }
 int TDeviceContext::GetGraphicsMode() const { return D->GraphicsMode; }
 
-bool TDeviceContext::SetWorldTransform(const TXForm& x) {
+bool TDeviceContext::SetWorldTransform(const TXForm& x)
+{
     if (D->GraphicsMode != GM_ADVANCED) return false;
     D->XForm = x;
     D->World = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-    D->WorldIsShift = x.eM11 == 1 && x.eM22 == 1 && x.eM12 == 0 && x.eM21 == 0 &&
-                      x.eDx == std::trunc(x.eDx) && x.eDy == std::trunc(x.eDy) &&
-                      std::fabs(x.eDx) < kCoordLimit && std::fabs(x.eDy) < kCoordLimit;
+    D->WorldIsShift = x.eM11 == 1 && x.eM22 == 1 && x.eM12 == 0 && x.eM21 == 0 && x.eDx == std::trunc(x.eDx) &&
+                      x.eDy == std::trunc(x.eDy) && std::fabs(x.eDx) < kCoordLimit && std::fabs(x.eDy) < kCoordLimit;
     D->ShiftX = D->WorldIsShift ? int(x.eDx) : 0;
     D->ShiftY = D->WorldIsShift ? int(x.eDy) : 0;
     D->PainterWorld = false;
@@ -168,7 +178,8 @@ bool TDeviceContext::SetWorldTransform(const TXForm& x) {
     return true;
 }
 
-bool TDeviceContext::ModifyWorldTransform(const TXForm& x, int mode) {
+bool TDeviceContext::ModifyWorldTransform(const TXForm& x, int mode)
+{
     if (D->GraphicsMode != GM_ADVANCED) return false;
     const QTransform given(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
     QTransform t;
@@ -178,8 +189,8 @@ bool TDeviceContext::ModifyWorldTransform(const TXForm& x, int mode) {
     case MWT_RIGHTMULTIPLY: t = D->World * given; break;
     default: return false;
     }
-    return SetWorldTransform(TXForm{float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()),
-                                    float(t.dx()), float(t.dy())});
+    return SetWorldTransform(
+        TXForm{float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), float(t.dx()), float(t.dy())});
 }
 
 TXForm TDeviceContext::GetWorldTransform() const { return D->XForm; }
@@ -189,25 +200,27 @@ TXForm TDeviceContext::GetWorldTransform() const { return D->XForm; }
 TPoint TDeviceContext::MoveTo(int x, int y) { return std::exchange(D->Pos, TPoint(x, y)); }
 TPoint TDeviceContext::GetCurrentPosition() const { return D->Pos; }
 
-void TDeviceContext::LineTo(int x, int y) {
+void TDeviceContext::LineTo(int x, int y)
+{
     const TPoint from = std::exchange(D->Pos, TPoint(x, y));
     if (TDrawRecord* r = D->Record(TDrawOp::LineTo)) r->Points = {from, TPoint(x, y)};
     QPainter::CompositionMode mode;
-    if (from == TPoint(x, y) || !MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode) ||
-        D->PenNull)
-        return;
+    if (from == TPoint(x, y) || !MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode) || D->PenNull) return;
     QPoint a(from.X, from.Y), b(x, y);
     if (D->Pen.Width <= 1) {
         // Qt leaves out the pixel at the larger coordinate; the platform leaves
         // out the end point. Straight lines running left or up move by one
         // pixel so that the start is drawn and the end is not.
-        if (a.y() == b.y() && b.x() < a.x() && a.x() < INT32_MAX) a.rx() += 1, b.rx() += 1;
-        else if (a.x() == b.x() && b.y() < a.y() && a.y() < INT32_MAX) a.ry() += 1, b.ry() += 1;
+        if (a.y() == b.y() && b.x() < a.x() && a.x() < INT32_MAX)
+            a.rx() += 1, b.rx() += 1;
+        else if (a.x() == b.x() && b.y() < a.y() && a.y() < INT32_MAX)
+            a.ry() += 1, b.ry() += 1;
     }
     D->Stroke([&] { D->Painter.drawLine(a, b); });
 }
 
-void TDeviceContext::Polyline(const TPoint* points, int count) {
+void TDeviceContext::Polyline(const TPoint* points, int count)
+{
     if (!points || count < 2) return;
     if (TDrawRecord* r = D->Record(TDrawOp::Polyline)) r->Points.assign(points, points + count);
     QPainter::CompositionMode mode;
@@ -217,7 +230,8 @@ void TDeviceContext::Polyline(const TPoint* points, int count) {
     D->Stroke([&] { D->Painter.drawPolyline(D->Points.data(), count); });
 }
 
-void TDeviceContext::Polygon(const TPoint* points, int count) {
+void TDeviceContext::Polygon(const TPoint* points, int count)
+{
     if (!points || count < 2) return;
     if (TDrawRecord* r = D->Record(TDrawOp::Polygon)) r->Points.assign(points, points + count);
     QPainter::CompositionMode mode;
@@ -241,7 +255,8 @@ void TDeviceContext::Polygon(const TPoint* points, int count) {
     D->Stroke([&] { p.drawPolygon(D->Points.data(), count, rule); });
 }
 
-void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
+void TDeviceContext::Rectangle(int left, int top, int right, int bottom)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::Rectangle)) r->Rect = TRect(left, top, right, bottom);
     QPainter::CompositionMode mode;
     if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
@@ -270,7 +285,8 @@ void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
     D->Stroke([&] { D->Painter.drawRect(outline); });
 }
 
-void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
+void TDeviceContext::Ellipse(int left, int top, int right, int bottom)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::Ellipse)) r->Rect = TRect(left, top, right, bottom);
     QPainter::CompositionMode mode;
     if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
@@ -325,8 +341,9 @@ namespace {
 enum class TArcKind { Arc, Pie, Chord };
 }
 
-static void DrawArcFigure(TDeviceContext::TData& d, TArcKind kind, int left, int top, int right,
-                          int bottom, int xs, int ys, int xe, int ye) {
+static void DrawArcFigure(TDeviceContext::TData& d, TArcKind kind, int left, int top, int right, int bottom, int xs,
+                          int ys, int xe, int ye)
+{
     QPainter::CompositionMode mode;
     if (!MixComposition(d.Rop2, d.RasterOps, mode) || !d.Prepare(mode)) return;
     const TRect n = TRect(left, top, right, bottom).Normalized();
@@ -362,8 +379,10 @@ static void DrawArcFigure(TDeviceContext::TData& d, TArcKind kind, int left, int
         return;
     }
     auto draw = [&] {
-        if (kind == TArcKind::Pie) p.drawPie(box, start16, span16);
-        else p.drawChord(box, start16, span16);
+        if (kind == TArcKind::Pie)
+            p.drawPie(box, start16, span16);
+        else
+            p.drawChord(box, start16, span16);
     };
     if (d.PenNull && d.BrushNull) return;
     if (d.PenNull || !d.PenStyled || d.BkMode != OPAQUE) {
@@ -380,30 +399,34 @@ static void DrawArcFigure(TDeviceContext::TData& d, TArcKind kind, int left, int
     d.Stroke(draw);
 }
 
-static void RecordArc(TDeviceContext::TData& d, TDrawOp op, int l, int t, int r, int b, int xs, int ys,
-                      int xe, int ye) {
+static void RecordArc(TDeviceContext::TData& d, TDrawOp op, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
     if (TDrawRecord* rec = d.Record(op)) {
         rec->Rect = TRect(l, t, r, b);
         rec->Points = {TPoint(xs, ys), TPoint(xe, ye)};
     }
 }
 
-void TDeviceContext::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+void TDeviceContext::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
     RecordArc(*D, TDrawOp::Arc, l, t, r, b, xs, ys, xe, ye);
     DrawArcFigure(*D, TArcKind::Arc, l, t, r, b, xs, ys, xe, ye);
 }
 
-void TDeviceContext::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+void TDeviceContext::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
     RecordArc(*D, TDrawOp::Pie, l, t, r, b, xs, ys, xe, ye);
     DrawArcFigure(*D, TArcKind::Pie, l, t, r, b, xs, ys, xe, ye);
 }
 
-void TDeviceContext::Chord(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+void TDeviceContext::Chord(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
     RecordArc(*D, TDrawOp::Chord, l, t, r, b, xs, ys, xe, ye);
     DrawArcFigure(*D, TArcKind::Chord, l, t, r, b, xs, ys, xe, ye);
 }
 
-void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush) {
+void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::FillRect)) {
         r->Rect = rect;
         r->Brush = brush;
@@ -419,7 +442,8 @@ void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush) {
     D->Painter.fillRect(q, qb);
 }
 
-bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop) {
+bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop)
+{
     int64_t l = x, t = y, r = int64_t(x) + w, b = int64_t(y) + h; // a negative size reaches back
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
@@ -450,12 +474,12 @@ bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop)
         UseMode(QPainter::RasterOp_NotDestination);
         Painter.fillRect(q, Qt::black);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
+bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::PatBlt)) {
         r->Rect = RectOf(x, y, width, height);
         r->Rop = rop;
@@ -466,8 +490,9 @@ bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
 // Copies the part of the source rectangle that lies on the source; the
 // destination shrinks with it in proportion. Mirrors when exactly one of the
 // two rectangles runs backwards.
-bool TDeviceContext::TData::DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx,
-                                          int sy, int sw, int sh, QPainter::CompositionMode mode) {
+bool TDeviceContext::TData::DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw,
+                                          int sh, QPainter::CompositionMode mode)
+{
     if (w == 0 || h == 0 || sw == 0 || sh == 0 || source.isNull()) return false;
     const bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
     double dx = x, dy = y, dw = w, dh = h;
@@ -503,8 +528,9 @@ bool TDeviceContext::TData::DrawImagePart(int x, int y, int w, int h, const QIma
     return true;
 }
 
-bool TDeviceContext::StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy,
-                                int sw, int sh, uint32_t rop) {
+bool TDeviceContext::StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sw,
+                                int sh, uint32_t rop)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::StretchBlt)) {
         r->Rect = RectOf(x, y, width, height);
         r->Source = RectOf(sx, sy, sw, sh);
@@ -516,21 +542,23 @@ bool TDeviceContext::StretchBlt(int x, int y, int width, int height, const QImag
     return D->DrawImagePart(x, y, width, height, source, sx, sy, sw, sh, mode);
 }
 
-bool TDeviceContext::StretchBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
-                                int sw, int sh, uint32_t rop) {
+bool TDeviceContext::StretchBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy, int sw,
+                                int sh, uint32_t rop)
+{
     // A printer page cannot be read back: it copies as a bitmap without pixels.
     static const QImage unreadable;
     const QImage& image = source.D->Target ? *source.D->Target : unreadable;
     return StretchBlt(x, y, width, height, image, sx, sy, sw, sh, rop);
 }
 
-bool TDeviceContext::BitBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
-                            uint32_t rop) {
+bool TDeviceContext::BitBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy, uint32_t rop)
+{
     return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
 }
 
 int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
-                                  size_t bitsSize, const TBitmapInfo& info, uint32_t rop) {
+                                  size_t bitsSize, const TBitmapInfo& info, uint32_t rop)
+{
     if (TDrawRecord* r = D->Record(TDrawOp::StretchDIBits)) {
         r->Rect = RectOf(x, y, w, h);
         r->Source = RectOf(sx, sy, sw, sh);
@@ -571,8 +599,7 @@ int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, in
     if (i1 <= i0 || j1 <= j0) return rowsDone;
     const int vw = int(i1 - i0), vh = int(j1 - j0);
     if (D->Scratch.width() < vw || D->Scratch.height() < vh) {
-        D->Scratch = QImage(std::max(vw, D->Scratch.width()), std::max(vh, D->Scratch.height()),
-                            QImage::Format_RGB32);
+        D->Scratch = QImage(std::max(vw, D->Scratch.width()), std::max(vh, D->Scratch.height()), QImage::Format_RGB32);
         if (D->Scratch.isNull()) return 0;
     }
     D->Columns.resize(size_t(vw));
@@ -599,7 +626,8 @@ int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, in
 
 // --- text ---
 
-bool TDeviceContext::TextOut(int x, int y, std::string_view text) {
+bool TDeviceContext::TextOut(int x, int y, std::string_view text)
+{
     if (D->TextAlign & TA_UPDATECP) x = D->Pos.X, y = D->Pos.Y;
     if (TDrawRecord* r = D->Record(TDrawOp::TextOut)) {
         r->Points = {TPoint(x, y)};
@@ -649,7 +677,8 @@ bool TDeviceContext::TextOut(int x, int y, std::string_view text) {
     return true;
 }
 
-TSize TDeviceContext::GetTextExtentPoint(std::string_view text) {
+TSize TDeviceContext::GetTextExtentPoint(std::string_view text)
+{
     if (!GuiAvailable()) return TSize();
     const TFontEntry& f = D->CurrentFont();
     return TSize(text.empty() ? 0 : f.Metrics.horizontalAdvance(AnsiToQString(text)), f.Ascent + f.Descent);
@@ -657,11 +686,12 @@ TSize TDeviceContext::GetTextExtentPoint(std::string_view text) {
 
 // --- clipping ---
 
-int TDeviceContext::SelectClipRgn(const TRegion* region) {
+int TDeviceContext::SelectClipRgn(const TRegion* region)
+{
     TRect box;
     const TRect device(0, 0, Width(), Height());
-    const bool whole = !region || (region->IsRect(&box) && box.Left <= 0 && box.Top <= 0 &&
-                                   box.Right >= device.Right && box.Bottom >= device.Bottom);
+    const bool whole = !region || (region->IsRect(&box) && box.Left <= 0 && box.Top <= 0 && box.Right >= device.Right &&
+                                   box.Bottom >= device.Bottom);
     if (whole) {
         // A clip that holds the whole device clips nothing; drawing without one is faster.
         D->HasClip = false;

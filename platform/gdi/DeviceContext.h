@@ -94,7 +94,7 @@ public:
     COLORREF GetBkColor() const;
     int SetBkMode(int mode); // OPAQUE or TRANSPARENT; 0 and no change for others
     int GetBkMode() const;
-    int SetROP2(int mode);   // R2_*; 0 and no change for others
+    int SetROP2(int mode); // R2_*; 0 and no change for others
     int GetROP2() const;
     int SetPolyFillMode(int mode); // ALTERNATE or WINDING
     int GetPolyFillMode() const;
@@ -134,16 +134,15 @@ public:
     // Block transfers: SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY, and
     // the ones without a source that PatBlt takes. A source rectangle reaching
     // outside the source leaves the matching part of the destination alone.
-    bool BitBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
-                uint32_t rop);
-    bool StretchBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy,
-                    int sw, int sh, uint32_t rop);
-    bool StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy,
-                    int sw, int sh, uint32_t rop);
+    bool BitBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy, uint32_t rop);
+    bool StretchBlt(int x, int y, int width, int height, TDeviceContext& source, int sx, int sy, int sw, int sh,
+                    uint32_t rop);
+    bool StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sw, int sh,
+                    uint32_t rop);
     // A 1-bit bitmap straight from its bits; answers the rows copied, 0 when
     // the description is refused or the bits are shorter than it says.
-    int StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
-                      const void* bits, size_t bitsSize, const TBitmapInfo& info, uint32_t rop);
+    int StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
+                      size_t bitsSize, const TBitmapInfo& info, uint32_t rop);
 
     // Text at (x, y) by the text alignment (top left of the cell by default),
     // turned about that point by the font's escapement.

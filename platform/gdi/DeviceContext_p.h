@@ -27,11 +27,10 @@ namespace dc_detail {
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-inline bool GuiAvailable() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+inline bool GuiAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-inline QString AnsiToQString(std::string_view s) {
+inline QString AnsiToQString(std::string_view s)
+{
     QString r(qsizetype(s.size()), Qt::Uninitialized);
     QChar* d = r.data();
     for (size_t i = 0; i < s.size(); ++i) d[i] = QChar(AnsiCharToWide(static_cast<unsigned char>(s[i])));
@@ -49,7 +48,8 @@ constexpr uint8_t kHatchRows[6][8] = {
 };
 
 // Lengths of the dashes and gaps of the one-pixel styles, in pixels.
-inline QList<qreal> DashPattern(int style) {
+inline QList<qreal> DashPattern(int style)
+{
     switch (style) {
     case PS_DASH: return {18, 6};
     case PS_DOT: return {3, 3};
@@ -61,7 +61,8 @@ inline QList<qreal> DashPattern(int style) {
 // A hatch is drawn as a repeated 8 x 8 image: the hatch lines in the brush
 // colour, the rest in the background colour when opaque and see-through
 // otherwise.
-inline QImage HatchTexture(int hatch, COLORREF color, bool opaque, COLORREF back) {
+inline QImage HatchTexture(int hatch, COLORREF color, bool opaque, COLORREF back)
+{
     QImage t(8, 8, QImage::Format_ARGB32_Premultiplied);
     const QRgb fore = ToRgb(color);
     const QRgb rest = opaque ? ToRgb(back) : 0;
@@ -74,7 +75,8 @@ inline QImage HatchTexture(int hatch, COLORREF color, bool opaque, COLORREF back
 
 // The composition that mixes a pen or brush into the destination; false
 // when the mode leaves the destination alone.
-inline bool MixComposition(int rop2, bool rasterOps, QPainter::CompositionMode& m) {
+inline bool MixComposition(int rop2, bool rasterOps, QPainter::CompositionMode& m)
+{
     if (rop2 == R2_NOP) return false;
     m = QPainter::CompositionMode_SourceOver;
     if (!rasterOps) return true; // a printer knows only plain drawing
@@ -98,7 +100,8 @@ inline bool MixComposition(int rop2, bool rasterOps, QPainter::CompositionMode& 
     return true;
 }
 
-inline bool SourceComposition(uint32_t rop, QPainter::CompositionMode& m) {
+inline bool SourceComposition(uint32_t rop, QPainter::CompositionMode& m)
+{
     switch (rop) {
     case SRCCOPY: m = QPainter::CompositionMode_Source; return true;
     case SRCPAINT: m = QPainter::RasterOp_SourceOrDestination; return true;
@@ -109,14 +112,16 @@ inline bool SourceComposition(uint32_t rop, QPainter::CompositionMode& m) {
     }
 }
 
-inline bool IsPatternRop(uint32_t rop) {
+inline bool IsPatternRop(uint32_t rop)
+{
     return rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
 }
 
 // Angle of the point where the ray from the centre through (dx, dy) meets
 // the ellipse, in degrees counter-clockwise on the screen, as QPainter's arcs
 // count it. No division: a radius of 0 or a point on the centre gives 0.
-inline double RadialAngle(double dx, double dy, double rx, double ry) {
+inline double RadialAngle(double dx, double dy, double rx, double ry)
+{
     double a = std::atan2(-dy * rx, dx * ry) * 180.0 / std::numbers::pi;
     if (!std::isfinite(a)) return 0;
     if (a < 0) a += 360.0;
@@ -125,7 +130,8 @@ inline double RadialAngle(double dx, double dy, double rx, double ry) {
 
 // Font sizes in pixels for a cell height, shared by all contexts: measuring
 // fonts is slow and the same caption fonts come back on every paint.
-inline int CellHeightToPixelSize(const QFont& face, int cell) {
+inline int CellHeightToPixelSize(const QFont& face, int cell)
+{
     static std::map<std::tuple<QString, int, bool, int>, int> known;
     const auto key = std::make_tuple(face.family(), int(face.weight()), face.italic(), cell);
     if (auto it = known.find(key); it != known.end()) return it->second;
@@ -143,7 +149,8 @@ inline int CellHeightToPixelSize(const QFont& face, int cell) {
     return px;
 }
 
-inline QFont MakeFont(const TLogFont& lf) {
+inline QFont MakeFont(const TLogFont& lf)
+{
     QFont f;
     if (!lf.FaceName.empty()) f.setFamily(AnsiToQString(lf.FaceName));
     f.setWeight(QFont::Weight(lf.Weight > 0 ? std::clamp(lf.Weight, 1, 1000) : FW_NORMAL));
@@ -171,16 +178,17 @@ struct TFontEntry {
     int Id;
 };
 
-inline int64_t CeilDiv(__int128 num, __int128 den) { // den > 0
+inline int64_t CeilDiv(__int128 num, __int128 den)
+{ // den > 0
     __int128 q = num / den;
     if (num % den != 0 && num > 0) ++q;
     const __int128 lo = INT64_MIN, hi = INT64_MAX;
     return int64_t(std::clamp(q, lo, hi));
 }
 
-
 // (x, y, x + w, y + h) without overflowing, for the records.
-inline TRect RectOf(int x, int y, int w, int h) {
+inline TRect RectOf(int x, int y, int w, int h)
+{
     return TRect(x, y, Clamp32(int64_t(x) + w), Clamp32(int64_t(y) + h));
 }
 
@@ -257,7 +265,8 @@ struct TDeviceContext::TData {
     bool Recording = false;
     std::vector<TDrawRecord> Records;
 
-    static TLogFont DefaultFont() {
+    static TLogFont DefaultFont()
+    {
         TLogFont f;
         f.Height = 16;
         f.Weight = FW_BOLD;
@@ -265,11 +274,11 @@ struct TDeviceContext::TData {
         return f;
     }
 
-    void SetTarget(QImage& image) {
+    void SetTarget(QImage& image)
+    {
         if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
             image.format() != QImage::Format_ARGB32_Premultiplied)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                    : QImage::Format_RGB32);
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         Target = &image;
         Device = &image;
         RasterOps = true;
@@ -278,7 +287,8 @@ struct TDeviceContext::TData {
     int Width() const { return Device ? Device->width() : 0; }
     int Height() const { return Device ? Device->height() : 0; }
 
-    bool Begin() {
+    bool Begin()
+    {
         if (Active) return true;
         if (!Device || Device->width() <= 0 || Device->height() <= 0) return false;
         if (!Painter.begin(Device)) return false;
@@ -298,7 +308,8 @@ struct TDeviceContext::TData {
         return true;
     }
 
-    void End() {
+    void End()
+    {
         if (!Active) return;
         Painter.end();
         Active = false;
@@ -306,7 +317,8 @@ struct TDeviceContext::TData {
 
     // --- pens and brushes ---
 
-    void BuildPen() {
+    void BuildPen()
+    {
         PenDirty = false;
         PenNull = Pen.Style == PS_NULL;
         const bool onePixel = Pen.Width <= 1;
@@ -323,7 +335,8 @@ struct TDeviceContext::TData {
         if (PainterBrush == bsPenColor) PainterBrush = bsUnknown;
     }
 
-    const QPen& BkPen() {
+    const QPen& BkPen()
+    {
         if (BkPenDirty) {
             QtBkPen = QPen(ToQColor(BkColor), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             BkPenDirty = false;
@@ -331,7 +344,8 @@ struct TDeviceContext::TData {
         return QtBkPen;
     }
 
-    QTransform BrushTransform() const {
+    QTransform BrushTransform() const
+    {
         // Patterns stay put in device pixels whatever the world transform does.
         QTransform t = QTransform::fromTranslate(BrushOrg.X, BrushOrg.Y);
         if (!World.isIdentity() && World.isInvertible()) t = t * World.inverted();
@@ -339,12 +353,11 @@ struct TDeviceContext::TData {
     }
 
     // The Qt brush of a logical brush; false for one that paints nothing.
-    bool MakeBrush(const TLogBrush& b, QBrush& out, bool& textured) {
+    bool MakeBrush(const TLogBrush& b, QBrush& out, bool& textured)
+    {
         textured = false;
         switch (b.Style) {
-        case BS_SOLID:
-            out = QBrush(ToQColor(b.Color));
-            return true;
+        case BS_SOLID: out = QBrush(ToQColor(b.Color)); return true;
         case BS_HATCHED:
             if (b.Hatch < HS_HORIZONTAL || b.Hatch > HS_DIAGCROSS) return false;
             out = QBrush(HatchTexture(b.Hatch, b.Color, BkMode == OPAQUE, BkColor));
@@ -360,15 +373,15 @@ struct TDeviceContext::TData {
             }
             out = QBrush(PatternImage);
             break;
-        default:
-            return false;
+        default: return false;
         }
         textured = true;
         out.setTransform(BrushTransform());
         return true;
     }
 
-    void BuildBrush() {
+    void BuildBrush()
+    {
         BrushDirty = false;
         BrushNull = !MakeBrush(Brush, QtBrush, BrushTextured);
         if (PainterBrush == bsSelected) PainterBrush = bsUnknown;
@@ -376,7 +389,8 @@ struct TDeviceContext::TData {
 
     // Makes the painter ready for a figure: painting begun, the world
     // transform in place, pen and brush up to date.
-    bool Prepare(QPainter::CompositionMode mode) {
+    bool Prepare(QPainter::CompositionMode mode)
+    {
         if (!Begin()) return false;
         if (PenDirty) BuildPen();
         if (BrushDirty) BuildBrush();
@@ -385,25 +399,29 @@ struct TDeviceContext::TData {
         return true;
     }
 
-    void UseWorld() {
+    void UseWorld()
+    {
         if (PainterWorld) return;
         Painter.setWorldTransform(World);
         PainterWorld = true;
     }
 
-    void UseMode(QPainter::CompositionMode mode) {
+    void UseMode(QPainter::CompositionMode mode)
+    {
         if (PainterMode == mode) return;
         Painter.setCompositionMode(mode);
         PainterMode = mode;
     }
 
-    void UseSmooth(bool smooth) {
+    void UseSmooth(bool smooth)
+    {
         if (PainterSmooth == smooth) return;
         Painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         PainterSmooth = smooth;
     }
 
-    void UsePen(TPenSlot slot) {
+    void UsePen(TPenSlot slot)
+    {
         if (PainterPen == slot) return;
         switch (slot) {
         case psNone: Painter.setPen(Qt::NoPen); break;
@@ -414,7 +432,8 @@ struct TDeviceContext::TData {
         PainterPen = slot;
     }
 
-    void UseBrush(TBrushSlot slot) {
+    void UseBrush(TBrushSlot slot)
+    {
         if (PainterBrush == slot) return;
         switch (slot) {
         case bsNone: Painter.setBrush(Qt::NoBrush); break;
@@ -431,13 +450,15 @@ struct TDeviceContext::TData {
         PainterBrush = slot;
     }
 
-    void InvalidateBrushTransform() {
+    void InvalidateBrushTransform()
+    {
         if (BrushTextured) BrushDirty = true;
     }
 
     // Draws an outline with the selected pen; a dashed pen in OPAQUE mode
     // first lays its gaps in the background colour.
-    template <class F> void Stroke(F&& draw) {
+    template <class F> void Stroke(F&& draw)
+    {
         UseBrush(bsNone);
         if (PenStyled && BkMode == OPAQUE) {
             UsePen(psBackground);
@@ -452,14 +473,15 @@ struct TDeviceContext::TData {
     // Logical coordinates that can reach the device (with a small margin for
     // the outlines Qt strokes). Whole-pixel figures are cut to it, so their
     // work never exceeds the device, however large they are.
-    TRect Limit() const {
+    TRect Limit() const
+    {
         if (!WorldIsShift)
-            return TRect(int32_t(-kCoordLimit), int32_t(-kCoordLimit), int32_t(kCoordLimit),
-                         int32_t(kCoordLimit));
+            return TRect(int32_t(-kCoordLimit), int32_t(-kCoordLimit), int32_t(kCoordLimit), int32_t(kCoordLimit));
         return TRect(-ShiftX - 2, -ShiftY - 2, Width() - ShiftX + 2, Height() - ShiftY + 2);
     }
 
-    static bool CutRect(int64_t l, int64_t t, int64_t r, int64_t b, const TRect& lim, QRect& out) {
+    static bool CutRect(int64_t l, int64_t t, int64_t r, int64_t b, const TRect& lim, QRect& out)
+    {
         l = std::max<int64_t>(l, lim.Left);
         t = std::max<int64_t>(t, lim.Top);
         r = std::min<int64_t>(r, lim.Right);
@@ -469,7 +491,8 @@ struct TDeviceContext::TData {
         return true;
     }
 
-    void FillRects(TBrushSlot slot) {
+    void FillRects(TBrushSlot slot)
+    {
         if (Rects.empty()) return;
         UsePen(psNone);
         UseBrush(slot);
@@ -477,7 +500,8 @@ struct TDeviceContext::TData {
     }
 
     // Fills [l, r) x [t, b) with the selected brush.
-    void FillBox(int64_t l, int64_t t, int64_t r, int64_t b) {
+    void FillBox(int64_t l, int64_t t, int64_t r, int64_t b)
+    {
         if (BrushNull) return;
         QRect q;
         if (!CutRect(l, t, r, b, Limit(), q)) return;
@@ -487,7 +511,8 @@ struct TDeviceContext::TData {
     }
 
     // The pixels between the outer box o and the inner box i, in the pen colour.
-    void FrameBox(const int64_t o[4], const int64_t i[4]) {
+    void FrameBox(const int64_t o[4], const int64_t i[4])
+    {
         const TRect lim = Limit();
         Rects.clear();
         QRect q;
@@ -505,7 +530,8 @@ struct TDeviceContext::TData {
     // The pen's outer and inner boxes of a figure whose box is [l, r) x [t, b):
     // a centred pen of width w covers w / 2 pixels outside the outline and
     // (w - 1) / 2 inside it; an inside-frame pen keeps all w inside.
-    void PenBoxes(int64_t l, int64_t t, int64_t r, int64_t b, int64_t o[4], int64_t i[4]) const {
+    void PenBoxes(int64_t l, int64_t t, int64_t r, int64_t b, int64_t o[4], int64_t i[4]) const
+    {
         const int64_t w = PenWidth;
         if (Pen.Style == PS_INSIDEFRAME) {
             o[0] = l, o[1] = t, o[2] = r, o[3] = b;
@@ -515,7 +541,8 @@ struct TDeviceContext::TData {
         i[0] = o[0] + w, i[1] = o[1] + w, i[2] = o[2] - w, i[3] = o[3] - w;
     }
 
-    static TRect BoxOf(int64_t l, int64_t t, int64_t r, int64_t b) {
+    static TRect BoxOf(int64_t l, int64_t t, int64_t r, int64_t b)
+    {
         return TRect(Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b));
     }
 
@@ -523,7 +550,8 @@ struct TDeviceContext::TData {
     // lengthens that rectangle instead.
     int RowsY = INT32_MIN;
     std::vector<int> NextOpen;
-    void AddRow(int32_t y, int32_t x0, int32_t x1) {
+    void AddRow(int32_t y, int32_t x0, int32_t x1)
+    {
         if (x1 <= x0) return;
         if (y != RowsY) {
             if (int64_t(y) != int64_t(RowsY) + 1) NextOpen.clear();
@@ -542,7 +570,8 @@ struct TDeviceContext::TData {
         NextOpen.push_back(int(Rects.size()));
         Rects.push_back(QRect(x0, y, x1 - x0, 1));
     }
-    void StartRows() {
+    void StartRows()
+    {
         Rects.clear();
         OpenRects.clear();
         NextOpen.clear();
@@ -562,7 +591,8 @@ struct TDeviceContext::TData {
 
     // Rects becomes the shape's rectangles moved to (dx, dy); build fills
     // Rects for the shape at the origin.
-    template <class F> void ShapeRects(const std::array<int64_t, 7>& key, int32_t dx, int32_t dy, F build) {
+    template <class F> void ShapeRects(const std::array<int64_t, 7>& key, int32_t dx, int32_t dy, F build)
+    {
         TShape* found = nullptr;
         for (TShape& s : Shapes)
             if (s.Key == key) found = &s;
@@ -580,19 +610,22 @@ struct TDeviceContext::TData {
         for (size_t i = 0; i < r.size(); ++i) Rects[i] = r[i].translated(dx, dy);
     }
 
-    bool InsideLimit(const TRect& box) const {
+    bool InsideLimit(const TRect& box) const
+    {
         const TRect lim = Limit();
         return box.Left >= lim.Left && box.Top >= lim.Top && box.Right <= lim.Right && box.Bottom <= lim.Bottom;
     }
 
-    void EllipseRects(const TRect& box, const TRect& lim) {
+    void EllipseRects(const TRect& box, const TRect& lim)
+    {
         Spans.clear();
         PixelRules::EllipseSpans(box, lim, Spans);
         StartRows();
         for (const auto& s : Spans) AddRow(s.Y, s.X0, s.X1);
     }
 
-    void FillEllipseBox(const TRect& box, TBrushSlot slot = bsSelected) {
+    void FillEllipseBox(const TRect& box, TBrushSlot slot = bsSelected)
+    {
         if (slot == bsSelected && BrushNull) return;
         if (InsideLimit(box)) {
             const TRect at0(0, 0, box.Width(), box.Height());
@@ -603,7 +636,8 @@ struct TDeviceContext::TData {
         FillRects(slot);
     }
 
-    void Ring(const TRect& outer, const TRect& inner) {
+    void Ring(const TRect& outer, const TRect& inner)
+    {
         if (InsideLimit(outer)) {
             const TRect o0(0, 0, outer.Width(), outer.Height());
             const TRect i0(inner.Left - outer.Left, inner.Top - outer.Top, inner.Right - outer.Left,
@@ -618,7 +652,8 @@ struct TDeviceContext::TData {
 
     // Rects becomes the pixels of outer that are not in inner, cut to lim;
     // keep picks pixels when given.
-    template <class F> void RingRects(const TRect& outer, const TRect& inner, const TRect& lim, F keep) {
+    template <class F> void RingRects(const TRect& outer, const TRect& inner, const TRect& lim, F keep)
+    {
         const int32_t top = std::max(outer.Top, lim.Top), bottom = std::min(outer.Bottom, lim.Bottom);
         StartRows();
         auto run = [&](int32_t y, int32_t x0, int32_t x1) {
@@ -650,7 +685,8 @@ struct TDeviceContext::TData {
 
     // --- recording ---
 
-    TDrawRecord* Record(TDrawOp op) {
+    TDrawRecord* Record(TDrawOp op)
+    {
         if (!Recording) return nullptr;
         TDrawRecord& r = Records.emplace_back();
         r.Op = op;
@@ -668,7 +704,8 @@ struct TDeviceContext::TData {
 
     // --- text ---
 
-    const TFontEntry& CurrentFont() {
+    const TFontEntry& CurrentFont()
+    {
         for (size_t i = Fonts.size(); i-- > 0;)
             if (Fonts[i].Key == Font) return Fonts[i];
         if (Fonts.size() >= 8) Fonts.erase(Fonts.begin());
@@ -680,7 +717,7 @@ struct TDeviceContext::TData {
 
     // --- block transfers ---
 
-    bool DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw,
-                       int sh, QPainter::CompositionMode mode);
+    bool DrawImagePart(int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw, int sh,
+                       QPainter::CompositionMode mode);
     bool PatternBlt(int x, int y, int w, int h, uint32_t rop);
 };

@@ -33,7 +33,7 @@ struct TDrawRecord {
     // Rectangle, Ellipse, Arc, Pie, Chord: the box as given; FillRect: the
     // rectangle; block transfers: the destination (x, y, x + w, y + h).
     TRect Rect;
-    TRect Source; // block transfers: (sx, sy, sx + sw, sy + sh)
+    TRect Source;     // block transfers: (sx, sy, sx + sw, sy + sh)
     uint32_t Rop = 0; // block transfers: the raster operation; figures: the mix mode
     TLogPen Pen;
     TLogBrush Brush; // FillRect: the brush it was given

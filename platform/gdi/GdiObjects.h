@@ -12,7 +12,8 @@
 // Red in the low byte, then green, then blue; the high byte is not a colour.
 using COLORREF = uint32_t;
 
-constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b)
+{
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
 constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c); }
@@ -107,10 +108,10 @@ constexpr unsigned TA_BOTTOM = 8;
 constexpr unsigned TA_BASELINE = 24;
 
 // Device values (GetDeviceCaps).
-constexpr int HORZSIZE = 4;    // printable width in millimetres
-constexpr int VERTSIZE = 6;    // printable height in millimetres
-constexpr int HORZRES = 8;     // printable width in pixels
-constexpr int VERTRES = 10;    // printable height in pixels
+constexpr int HORZSIZE = 4; // printable width in millimetres
+constexpr int VERTSIZE = 6; // printable height in millimetres
+constexpr int HORZRES = 8;  // printable width in pixels
+constexpr int VERTRES = 10; // printable height in pixels
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88; // dots per inch
@@ -165,15 +166,16 @@ struct TLogBrush {
     static TLogBrush Hollow() { return TLogBrush{BS_NULL, 0, 0, {}}; }
     // The three words of a stored brush description (style, colour, hatch);
     // a pattern style has no bitmap here and draws hollow.
-    static TLogBrush FromDescription(uint32_t style, COLORREF color, uint32_t hatch) {
+    static TLogBrush FromDescription(uint32_t style, COLORREF color, uint32_t hatch)
+    {
         if (style == BS_SOLID) return Solid(color);
         if (style == BS_HATCHED) return Hatched(int(hatch), color);
         return Hollow();
     }
 
-    bool operator==(const TLogBrush& o) const {
-        return Style == o.Style && Color == o.Color && Hatch == o.Hatch &&
-               Pattern.cacheKey() == o.Pattern.cacheKey();
+    bool operator==(const TLogBrush& o) const
+    {
+        return Style == o.Style && Color == o.Color && Hatch == o.Hatch && Pattern.cacheKey() == o.Pattern.cacheKey();
     }
 };
 

@@ -40,21 +40,20 @@ struct TRect {
     constexpr int32_t Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     // Left and top edges count, right and bottom edges do not.
-    constexpr bool Contains(int32_t x, int32_t y) const {
-        return x >= Left && x < Right && y >= Top && y < Bottom;
-    }
+    constexpr bool Contains(int32_t x, int32_t y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
     // Corners put in order so that Left <= Right and Top <= Bottom.
-    constexpr TRect Normalized() const {
-        return TRect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right),
-                     std::max(Top, Bottom));
+    constexpr TRect Normalized() const
+    {
+        return TRect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom));
     }
-    constexpr TRect Intersected(const TRect& o) const {
-        TRect r(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
-                std::min(Bottom, o.Bottom));
+    constexpr TRect Intersected(const TRect& o) const
+    {
+        TRect r(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom));
         return r.IsEmpty() ? TRect() : r;
     }
     // The smallest rectangle holding both; an empty one adds nothing.
-    constexpr TRect United(const TRect& o) const {
+    constexpr TRect United(const TRect& o) const
+    {
         if (IsEmpty()) return o;
         if (o.IsEmpty()) return *this;
         return TRect(std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),

@@ -19,14 +19,16 @@ struct TEllipseTerms {
     long double W2, H2, WH2, SumX, SumY;
     explicit TEllipseTerms(const TRect& b)
         : W2((long double)(int64_t(b.Right) - b.Left) * (long double)(int64_t(b.Right) - b.Left)),
-          H2((long double)(int64_t(b.Bottom) - b.Top) * (long double)(int64_t(b.Bottom) - b.Top)),
-          WH2(W2 * H2), SumX((long double)int64_t(b.Left) + b.Right),
-          SumY((long double)int64_t(b.Top) + b.Bottom) {}
-    long double RowTerm(int64_t y) const {
+          H2((long double)(int64_t(b.Bottom) - b.Top) * (long double)(int64_t(b.Bottom) - b.Top)), WH2(W2 * H2),
+          SumX((long double)int64_t(b.Left) + b.Right), SumY((long double)int64_t(b.Top) + b.Bottom)
+    {}
+    long double RowTerm(int64_t y) const
+    {
         long double dy = 2.0L * y + 1 - SumY;
         return dy * dy * W2;
     }
-    bool Inside(int64_t x, long double rowTerm) const {
+    bool Inside(int64_t x, long double rowTerm) const
+    {
         long double dx = 2.0L * x + 1 - SumX;
         return dx * dx * H2 + rowTerm <= WH2;
     }
@@ -42,14 +44,16 @@ struct TCrossing {
     bool operator<(const TCrossing& o) const { return T < o.T; }
 };
 
-int64_t CeilDiv(Wide num, Wide den) { // den > 0
+int64_t CeilDiv(Wide num, Wide den)
+{ // den > 0
     Wide q = num / den;
     if (num % den != 0 && num > 0) ++q;
     const Wide lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
     return int64_t(std::clamp(q, lo, hi));
 }
 
-bool EdgeCrossing(const TPoint& p, const TPoint& q, int64_t y, TCrossing& c) {
+bool EdgeCrossing(const TPoint& p, const TPoint& q, int64_t y, TCrossing& c)
+{
     if (p.Y == q.Y) return false;
     const int64_t ylo = std::min(p.Y, q.Y), yhi = std::max(p.Y, q.Y);
     if (y < ylo || y >= yhi) return false; // the centre y + 0.5 lies in [ylo, yhi)
@@ -66,7 +70,8 @@ bool EdgeCrossing(const TPoint& p, const TPoint& q, int64_t y, TCrossing& c) {
     return true;
 }
 
-void RowCrossings(const TPoint* pts, int n, int64_t y, std::vector<TCrossing>& out) {
+void RowCrossings(const TPoint* pts, int n, int64_t y, std::vector<TCrossing>& out)
+{
     out.clear();
     TCrossing c;
     for (int i = 0; i < n; ++i)
@@ -74,7 +79,8 @@ void RowCrossings(const TPoint* pts, int n, int64_t y, std::vector<TCrossing>& o
     std::sort(out.begin(), out.end());
 }
 
-void AddSpan(std::vector<TSpan>& out, int32_t y, int64_t x0, int64_t x1, const TRect& limit) {
+void AddSpan(std::vector<TSpan>& out, int32_t y, int64_t x0, int64_t x1, const TRect& limit)
+{
     x0 = std::max<int64_t>(x0, limit.Left);
     x1 = std::min<int64_t>(x1, limit.Right);
     if (x1 <= x0) return;
@@ -95,7 +101,8 @@ namespace {
 // icons never need more, and larger boxes take the long double form above.
 constexpr int64_t kSmallBox = 32767;
 
-bool RowSmall(int64_t W, int64_t H, int64_t v, int64_t& k0, int64_t& k1) {
+bool RowSmall(int64_t W, int64_t H, int64_t v, int64_t& k0, int64_t& k1)
+{
     const int64_t W2 = W * W, H2 = H * H, lim = W2 * H2 - v * v * W2;
     if (lim < 0) return false;
     auto inside = [&](int64_t k) {
@@ -117,7 +124,8 @@ bool RowSmall(int64_t W, int64_t H, int64_t v, int64_t& k0, int64_t& k1) {
 
 } // namespace
 
-bool InEllipse(const TRect& box, int32_t x, int32_t y) {
+bool InEllipse(const TRect& box, int32_t x, int32_t y)
+{
     if (!BoxUsable(box) || !box.Contains(x, y)) return false;
     const int64_t W = int64_t(box.Right) - box.Left, H = int64_t(box.Bottom) - box.Top;
     if (W <= kSmallBox && H <= kSmallBox) {
@@ -128,7 +136,8 @@ bool InEllipse(const TRect& box, int32_t x, int32_t y) {
     return e.Inside(x, e.RowTerm(y));
 }
 
-bool EllipseRow(const TRect& box, int32_t y, int32_t& x0, int32_t& x1) {
+bool EllipseRow(const TRect& box, int32_t y, int32_t& x0, int32_t& x1)
+{
     if (!BoxUsable(box) || y < box.Top || y >= box.Bottom) return false;
     const int64_t W = int64_t(box.Right) - box.Left, H = int64_t(box.Bottom) - box.Top;
     if (W <= kSmallBox && H <= kSmallBox) {
@@ -158,7 +167,8 @@ bool EllipseRow(const TRect& box, int32_t y, int32_t& x0, int32_t& x1) {
     return true;
 }
 
-void EllipseSpans(const TRect& box, const TRect& limit, std::vector<TSpan>& out) {
+void EllipseSpans(const TRect& box, const TRect& limit, std::vector<TSpan>& out)
+{
     if (!BoxUsable(box)) return;
     const int32_t top = std::max(box.Top, limit.Top), bottom = std::min(box.Bottom, limit.Bottom);
     if (top != box.Top || bottom != box.Bottom) {
@@ -182,7 +192,8 @@ void EllipseSpans(const TRect& box, const TRect& limit, std::vector<TSpan>& out)
     }
 }
 
-bool InPolygon(const TPoint* pts, int n, bool alternate, int32_t x, int32_t y) {
+bool InPolygon(const TPoint* pts, int n, bool alternate, int32_t x, int32_t y)
+{
     if (n < 3) return false;
     int crossings = 0, winding = 0;
     TCrossing c;
@@ -194,7 +205,8 @@ bool InPolygon(const TPoint* pts, int n, bool alternate, int32_t x, int32_t y) {
     return alternate ? (crossings & 1) != 0 : winding != 0;
 }
 
-TRect PolygonBox(const TPoint* pts, int n) {
+TRect PolygonBox(const TPoint* pts, int n)
+{
     if (n < 3) return TRect();
     TRect b(pts[0].X, pts[0].Y, pts[0].X, pts[0].Y);
     for (int i = 1; i < n; ++i) {
@@ -206,8 +218,8 @@ TRect PolygonBox(const TPoint* pts, int n) {
     return b.IsEmpty() ? TRect() : b;
 }
 
-void PolygonSpans(const TPoint* pts, int n, bool alternate, const TRect& limit,
-                  std::vector<TSpan>& out) {
+void PolygonSpans(const TPoint* pts, int n, bool alternate, const TRect& limit, std::vector<TSpan>& out)
+{
     const TRect box = PolygonBox(pts, n).Intersected(limit);
     if (box.IsEmpty()) return;
     std::vector<TCrossing> row;
@@ -222,8 +234,10 @@ void PolygonSpans(const TPoint* pts, int n, bool alternate, const TRect& limit,
             for (const TCrossing& c : row) {
                 const int before = wind;
                 wind += c.Dir;
-                if (before == 0 && wind != 0) start = c.T;
-                else if (before != 0 && wind == 0) AddSpan(out, y, start, c.T, limit);
+                if (before == 0 && wind != 0)
+                    start = c.T;
+                else if (before != 0 && wind == 0)
+                    AddSpan(out, y, start, c.T, limit);
             }
         }
     }

@@ -31,7 +31,6 @@ bool InPolygon(const TPoint* points, int count, bool alternate, int32_t x, int32
 TRect PolygonBox(const TPoint* points, int count);
 // Appends the spans of every row of the polygon, top to bottom, left to
 // right, cut to limit (the work is bounded by the limit, not by the polygon).
-void PolygonSpans(const TPoint* points, int count, bool alternate, const TRect& limit,
-                  std::vector<TSpan>& out);
+void PolygonSpans(const TPoint* points, int count, bool alternate, const TRect& limit, std::vector<TSpan>& out);
 
 } // namespace PixelRules

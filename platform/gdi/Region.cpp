@@ -19,7 +19,8 @@ namespace {
 
 using TNodePtr = std::shared_ptr<const TRegion::TNode>;
 
-bool NodeContains(const TRegion::TNode& n, int x, int y) {
+bool NodeContains(const TRegion::TNode& n, int x, int y)
+{
     if (!n.Box.Contains(x, y)) return false;
     switch (n.Kind) {
     case TRegion::TNode::nkRect: return true;
@@ -38,13 +39,13 @@ bool NodeContains(const TRegion::TNode& n, int x, int y) {
     }
 }
 
-TNodePtr OffsetNode(const TRegion::TNode& n, int dx, int dy) {
+TNodePtr OffsetNode(const TRegion::TNode& n, int dx, int dy)
+{
     auto r = std::make_shared<TRegion::TNode>(n);
     // Coordinates pushed past the integer range stay at its ends.
     auto c = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     auto move = [&](TRect& b) {
-        b = TRect(c(int64_t(b.Left) + dx), c(int64_t(b.Top) + dy), c(int64_t(b.Right) + dx),
-                  c(int64_t(b.Bottom) + dy));
+        b = TRect(c(int64_t(b.Left) + dx), c(int64_t(b.Top) + dy), c(int64_t(b.Right) + dx), c(int64_t(b.Bottom) + dy));
     };
     move(r->Box);
     move(r->Shape);
@@ -56,7 +57,8 @@ TNodePtr OffsetNode(const TRegion::TNode& n, int dx, int dy) {
 
 // Rows with the same runs as the row above join it into one band, as QRegion
 // wants its rectangles: banded, sorted, no two touching side by side.
-QRegion SpansToRegion(const std::vector<PixelRules::TSpan>& spans) {
+QRegion SpansToRegion(const std::vector<PixelRules::TSpan>& spans)
+{
     std::vector<QRect> rects;
     rects.reserve(spans.size());
     size_t bandStart = 0; // first rectangle of the current band
@@ -65,11 +67,10 @@ QRegion SpansToRegion(const std::vector<PixelRules::TSpan>& spans) {
         size_t j = i;
         while (j < spans.size() && spans[j].Y == spans[i].Y) ++j;
         const size_t bandSize = rects.size() - bandStart;
-        bool same = bandSize == j - i && bandSize > 0 &&
-                    rects[bandStart].bottom() + 1 == spans[i].Y;
+        bool same = bandSize == j - i && bandSize > 0 && rects[bandStart].bottom() + 1 == spans[i].Y;
         for (size_t k = 0; same && k < bandSize; ++k)
-            same = rects[bandStart + k].left() == spans[i + k].X0 &&
-                   rects[bandStart + k].right() + 1 == spans[i + k].X1;
+            same =
+                rects[bandStart + k].left() == spans[i + k].X0 && rects[bandStart + k].right() + 1 == spans[i + k].X1;
         if (same) {
             for (size_t k = 0; k < bandSize; ++k) rects[bandStart + k].setBottom(spans[i].Y);
         } else {
@@ -84,16 +85,15 @@ QRegion SpansToRegion(const std::vector<PixelRules::TSpan>& spans) {
     return r;
 }
 
-QRegion NodeToQRegion(const TRegion::TNode& n, const TRect& limit) {
+QRegion NodeToQRegion(const TRegion::TNode& n, const TRect& limit)
+{
     std::vector<PixelRules::TSpan> spans;
     switch (n.Kind) {
     case TRegion::TNode::nkRect: {
         const TRect r = n.Shape.Intersected(limit);
         return r.IsEmpty() ? QRegion() : QRegion(r.Left, r.Top, r.Width(), r.Height());
     }
-    case TRegion::TNode::nkEllipse:
-        PixelRules::EllipseSpans(n.Shape, limit, spans);
-        return SpansToRegion(spans);
+    case TRegion::TNode::nkEllipse: PixelRules::EllipseSpans(n.Shape, limit, spans); return SpansToRegion(spans);
     case TRegion::TNode::nkPolygon:
         PixelRules::PolygonSpans(n.Points.data(), int(n.Points.size()), n.Alternate, limit, spans);
         return SpansToRegion(spans);
@@ -111,7 +111,8 @@ QRegion NodeToQRegion(const TRegion::TNode& n, const TRect& limit) {
 
 } // namespace
 
-TRegion TRegion::CreateRectRgn(int left, int top, int right, int bottom) {
+TRegion TRegion::CreateRectRgn(int left, int top, int right, int bottom)
+{
     const TRect r = TRect(left, top, right, bottom).Normalized();
     if (r.IsEmpty()) return TRegion();
     auto n = std::make_shared<TNode>();
@@ -120,7 +121,8 @@ TRegion TRegion::CreateRectRgn(int left, int top, int right, int bottom) {
     return TRegion(std::move(n));
 }
 
-TRegion TRegion::CreateEllipticRgn(int left, int top, int right, int bottom) {
+TRegion TRegion::CreateEllipticRgn(int left, int top, int right, int bottom)
+{
     const TRect r = TRect(left, top, right, bottom).Normalized();
     if (r.IsEmpty()) return TRegion();
     auto n = std::make_shared<TNode>();
@@ -129,7 +131,8 @@ TRegion TRegion::CreateEllipticRgn(int left, int top, int right, int bottom) {
     return TRegion(std::move(n));
 }
 
-TRegion TRegion::CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
+TRegion TRegion::CreatePolygonRgn(const TPoint* points, int count, int fillMode)
+{
     if (!points || count < 3) return TRegion();
     const TRect box = PixelRules::PolygonBox(points, count);
     if (box.IsEmpty()) return TRegion();
@@ -141,29 +144,32 @@ TRegion TRegion::CreatePolygonRgn(const TPoint* points, int count, int fillMode)
     return TRegion(std::move(n));
 }
 
-int TRegion::CombineRgn(const TRegion& a, const TRegion& b, int mode) {
+int TRegion::CombineRgn(const TRegion& a, const TRegion& b, int mode)
+{
     TNodePtr na = a.Node, nb = b.Node; // a or b may be this region
     TRect box;
     switch (mode) {
-    case RGN_COPY:
-        Node = na;
-        break;
+    case RGN_COPY: Node = na; break;
     case RGN_AND:
         box = na && nb ? na->Box.Intersected(nb->Box) : TRect();
         if (box.IsEmpty()) Node.reset();
         break;
     case RGN_OR:
     case RGN_XOR:
-        if (!na) Node = nb;
-        else if (!nb) Node = na;
-        else box = na->Box.United(nb->Box);
+        if (!na)
+            Node = nb;
+        else if (!nb)
+            Node = na;
+        else
+            box = na->Box.United(nb->Box);
         break;
     case RGN_DIFF:
-        if (!na || !nb) Node = na;
-        else box = na->Box;
+        if (!na || !nb)
+            Node = na;
+        else
+            box = na->Box;
         break;
-    default:
-        return RGN_ERROR;
+    default: return RGN_ERROR;
     }
     if (!box.IsEmpty()) {
         auto n = std::make_shared<TNode>();
@@ -182,7 +188,8 @@ bool TRegion::PtInRegion(int x, int y) const { return Node && NodeContains(*Node
 
 bool TRegion::IsEmpty() const { return !Node; }
 
-int TRegion::GetRgnBox(TRect& box) const {
+int TRegion::GetRgnBox(TRect& box) const
+{
     if (!Node) {
         box = TRect();
         return NULLREGION;
@@ -191,15 +198,15 @@ int TRegion::GetRgnBox(TRect& box) const {
     return Node->Kind == TNode::nkRect ? SIMPLEREGION : COMPLEXREGION;
 }
 
-void TRegion::OffsetRgn(int dx, int dy) {
+void TRegion::OffsetRgn(int dx, int dy)
+{
     if (Node && (dx || dy)) Node = OffsetNode(*Node, dx, dy);
 }
 
-QRegion TRegion::ToQRegion(const TRect& limit) const {
-    return Node ? NodeToQRegion(*Node, limit) : QRegion();
-}
+QRegion TRegion::ToQRegion(const TRect& limit) const { return Node ? NodeToQRegion(*Node, limit) : QRegion(); }
 
-bool TRegion::IsRect(TRect* rect) const {
+bool TRegion::IsRect(TRect* rect) const
+{
     if (!Node || Node->Kind != TNode::nkRect) return false;
     if (rect) *rect = Node->Shape;
     return true;

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/Geometry.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Geometry.h"
 
 class TRegion {
 public:

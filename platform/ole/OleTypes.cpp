@@ -11,8 +11,7 @@ const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 bool operator==(const GUID& a, const GUID& b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-           std::memcmp(a.Data4, b.Data4, 8) == 0;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, 8) == 0;
 }
 
 // The length in bytes sits in the four bytes before the text; the text ends with a zero.
@@ -23,8 +22,10 @@ BSTR SysAllocStringLen(const OLECHAR* s, UINT len)
     uint32_t bytes = len * sizeof(OLECHAR);
     std::memcpy(block, &bytes, 4);
     auto* text = reinterpret_cast<OLECHAR*>(block + 4);
-    if (s) std::memcpy(text, s, size_t(len) * sizeof(OLECHAR));
-    else std::memset(text, 0, size_t(len) * sizeof(OLECHAR));
+    if (s)
+        std::memcpy(text, s, size_t(len) * sizeof(OLECHAR));
+    else
+        std::memset(text, 0, size_t(len) * sizeof(OLECHAR));
     text[len] = 0;
     return text;
 }
@@ -72,22 +73,23 @@ GUID CreateGuid()
 std::string GuidToString(const GUID& g)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
-                  g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
-                  g.Data4[7]);
+    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
+                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return buf;
 }
 
 bool StringToGuid(const std::string& t, GUID& out)
 {
-    if (t.size() != 38 || t[0] != '{' || t[37] != '}' || t[9] != '-' || t[14] != '-' || t[19] != '-' ||
-        t[24] != '-')
+    if (t.size() != 38 || t[0] != '{' || t[37] != '}' || t[9] != '-' || t[14] != '-' || t[19] != '-' || t[24] != '-')
         return false;
     auto hex = [&](size_t pos, int n, uint64_t& v) {
         v = 0;
         for (int i = 0; i < n; ++i) {
             char c = t[pos + i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return false;
             v = v * 16 + d;
         }

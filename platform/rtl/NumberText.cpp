@@ -10,10 +10,7 @@
 
 char DecimalSeparator = '.';
 
-AnsiString IntToStr(int64_t v)
-{
-    return std::to_string(v);
-}
+AnsiString IntToStr(int64_t v) { return std::to_string(v); }
 
 AnsiString IntToHex(uint64_t v, int digits)
 {
@@ -42,16 +39,25 @@ bool TryStrToInt64(const AnsiString& text, int64_t& out)
         s.remove_prefix(1);
     }
     int base = 10;
-    if (!s.empty() && s[0] == '$') { base = 16; s.remove_prefix(1); }
-    else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) { base = 16; s.remove_prefix(2); }
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
     if (s.empty()) return false;
     uint64_t v = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         if (v > (UINT64_MAX - d) / base) return false;
         v = v * base + d;
     }
@@ -108,8 +114,15 @@ bool TryStrToFloat(const AnsiString& text, double& out)
     bool sep = false, digit = false, exp = false;
     for (size_t i = 0; i < s.size(); ++i) {
         char& c = s[i];
-        if (c >= '0' && c <= '9') { digit = true; continue; }
-        if ((c == ',' || c == '.') && !sep && !exp) { sep = true; c = '.'; continue; }
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            continue;
+        }
+        if ((c == ',' || c == '.') && !sep && !exp) {
+            sep = true;
+            c = '.';
+            continue;
+        }
         if ((c == 'e' || c == 'E') && digit && !exp) {
             exp = true;
             if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) ++i;

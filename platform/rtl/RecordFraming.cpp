@@ -149,10 +149,7 @@ uint16_t TBufferReader::U16()
     return UnpackLE<uint16_t>(b);
 }
 
-void TBufferReader::Overrun()
-{
-    throw EReadError("Read past the end of the image");
-}
+void TBufferReader::Overrun() { throw EReadError("Read past the end of the image"); }
 
 float TBufferReader::F32()
 {

@@ -12,10 +12,7 @@
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 
-constexpr uint32_t MakeRecordTag(uint16_t kind, uint16_t version)
-{
-    return (uint32_t(kind) << 16) | version;
-}
+constexpr uint32_t MakeRecordTag(uint16_t kind, uint16_t version) { return (uint32_t(kind) << 16) | version; }
 constexpr uint16_t RecordKind(uint32_t tag) { return static_cast<uint16_t>(tag >> 16); }
 constexpr uint16_t RecordVersion(uint32_t tag) { return static_cast<uint16_t>(tag & 0xFFFF); }
 
@@ -96,8 +93,7 @@ private:
 // Bounded reader over a memory image; a read past size raises EReadError.
 class TBufferReader {
 public:
-    TBufferReader(const uint8_t* buffer, int64_t size, int64_t offset)
-        : FBuffer(buffer), FSize(size), FPos(offset) {}
+    TBufferReader(const uint8_t* buffer, int64_t size, int64_t offset) : FBuffer(buffer), FSize(size), FPos(offset) {}
     void Bytes(void* out, int64_t n);
     uint8_t U8();
     uint16_t U16();

@@ -59,7 +59,11 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override { return static_cast<int64_t>(FData.size()); }
     void SetSize(int64_t size) override;
-    void Clear() { FData.clear(); FPos = 0; }
+    void Clear()
+    {
+        FData.clear();
+        FPos = 0;
+    }
 
     const uint8_t* Memory() const { return FData.data(); }
     const std::vector<uint8_t>& Data() const { return FData; }
@@ -100,7 +104,7 @@ private:
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const std::string& fileName); // raises EFCreateError
-    ~TSafeFileWriter();                                      // discards unless committed
+    ~TSafeFileWriter();                                    // discards unless committed
     TSafeFileWriter(const TSafeFileWriter&) = delete;
     TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
 

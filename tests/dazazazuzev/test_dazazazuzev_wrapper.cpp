@@ -58,11 +58,9 @@ TEST_F(DazaLibrary, MessageBoxReturnsThePressedButtonWithTheWrappersCaptionsAndC
         int32_t Result;
     };
     const Case cases[] = {
-        {"press 1\n", "Cancel", 1},
-        {"press 2\n", "Cancel", 2},
-        {"close\n", "Cancel", 0},
-        {"", "Cancel", 0},              // unanswered: closed, never waits
-        {"press 2\n", "", 0},           // an empty second caption has no button
+        {"press 1\n", "Cancel", 1}, {"press 2\n", "Cancel", 2},
+        {"close\n", "Cancel", 0},   {"", "Cancel", 0}, // unanswered: closed, never waits
+        {"press 2\n", "", 0},                          // an empty second caption has no button
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -75,10 +73,11 @@ TEST_F(DazaLibrary, MessageBoxReturnsThePressedButtonWithTheWrappersCaptionsAndC
     }
     TDazaZazuzev daza;
     Answer("press 1\n");
-    EXPECT_EQ(daza.MsgBox(Utf8ToAnsi("Удаление параметра"), "t", Utf8ToAnsi("Удалить"), Utf8ToAnsi("Не удалять"),
-                          255, 0xFF00000F, "ICONQUESTION"),
+    EXPECT_EQ(daza.MsgBox(Utf8ToAnsi("Удаление параметра"), "t", Utf8ToAnsi("Удалить"), Utf8ToAnsi("Не удалять"), 255,
+                          0xFF00000F, "ICONQUESTION"),
               1);
-    EXPECT_THAT(Log(), HasSubstr(Utf8ToAnsi("box|Удаление параметра|t|Удалить|Не удалять|000000FF|FF00000F|ICONQUESTION|1")));
+    EXPECT_THAT(Log(),
+                HasSubstr(Utf8ToAnsi("box|Удаление параметра|t|Удалить|Не удалять|000000FF|FF00000F|ICONQUESTION|1")));
 }
 
 TEST_F(DazaLibrary, FormThroughTheWrapperEditsTheCallersRecordWithinItsSize)
@@ -152,10 +151,10 @@ TEST(DazaZazuzev, MissingEntriesDoNothing)
 {
     TDazaZazuzev::SetLibraryFolder(QStringLiteral(DAZA_STUB_DIR));
     TDazaZazuzev daza;
-    EXPECT_EQ(daza.MsgBox("c", "t", "ICONWARNING"), 7);          // the one entry it has
+    EXPECT_EQ(daza.MsgBox("c", "t", "ICONWARNING"), 7); // the one entry it has
     char block[512] = "preset";
     EXPECT_EQ(daza.FreeDialog("t", LayerDescription(), block, 300, 120), -1);
-    EXPECT_STREQ(block, "preset");                                // the unchecked old entry is not used
+    EXPECT_STREQ(block, "preset"); // the unchecked old entry is not used
     AnsiString value = "kept";
     EXPECT_EQ(daza.InputBox("c", "t", "", value), -1);
     EXPECT_EQ(daza.LoadSettingFromReg("a", "b"), "");
@@ -163,4 +162,4 @@ TEST(DazaZazuzev, MissingEntriesDoNothing)
     TDazaZazuzev::SetLibraryFolder(QString());
 }
 
-}  // namespace
+} // namespace

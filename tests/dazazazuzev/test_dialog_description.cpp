@@ -20,8 +20,7 @@ namespace {
 int CountItems(const std::vector<TDialogItem>& items, bool inputsOnly)
 {
     int n = 0;
-    for (const auto& item : items)
-        n += (!inputsOnly || item.IsInput() ? 1 : 0) + CountItems(item.Children, inputsOnly);
+    for (const auto& item : items) n += (!inputsOnly || item.IsInput() ? 1 : 0) + CountItems(item.Children, inputsOnly);
     return n;
 }
 
@@ -42,8 +41,7 @@ TEST(DialogDescription, EveryProgramFormReadsFitsItsBlockAndShows)
         SCOPED_TRACE(f.Name);
         TDialogDescription d;
         TDialogError error;
-        ASSERT_TRUE(ParseDialogDescription(f.Description, d, &error))
-            << error.Message << " at " << error.Position;
+        ASSERT_TRUE(ParseDialogDescription(f.Description, d, &error)) << error.Message << " at " << error.Position;
         EXPECT_EQ(CountItems(d.Items, false), f.ItemCount);
         EXPECT_EQ(CountItems(d.Items, true), f.InputCount);
 
@@ -67,7 +65,7 @@ TEST(DialogDescription, ArgumentsLandInTheirFields)
     ASSERT_EQ(d.Items.size(), 10u);
     const auto& label = d.Items[1];
     EXPECT_EQ(label.Keyword, TDialogKeyword::Label);
-    EXPECT_EQ(label.Text, Utf8ToAnsi("Поверхность: "));   // the trailing blank belongs to the text
+    EXPECT_EQ(label.Text, Utf8ToAnsi("Поверхность: ")); // the trailing blank belongs to the text
     const auto& combo = d.Items[2];
     EXPECT_EQ(combo.Offset, 0);
     EXPECT_EQ(combo.X, 100);
@@ -88,7 +86,7 @@ TEST(DialogDescription, ArgumentsLandInTheirFields)
     ASSERT_TRUE(ParseDialogDescription(AboutDescription(), about, nullptr));
     EXPECT_EQ(about.Items[0].Keyword, TDialogKeyword::CancelButton);
     EXPECT_EQ(about.Items[0].Code, 1);
-    EXPECT_EQ(about.Items[1].Text, "");                  // a frame without a caption
+    EXPECT_EQ(about.Items[1].Text, ""); // a frame without a caption
     EXPECT_EQ(about.Items[1].Children[0].Keyword, TDialogKeyword::Image);
     const auto& title = about.Items[2];
     EXPECT_EQ(title.FontName, "Arial Black");
@@ -127,32 +125,32 @@ TEST(DialogDescription, DamagedDescriptionsAreRefused)
     const std::vector<std::string> damaged = {
         "",
         "   ",
-        "LABEL(1,1,0,0,0,x)",                          // no braces
+        "LABEL(1,1,0,0,0,x)", // no braces
         "{",
         "}",
-        "{LABEL(1,1,0,0,0,x}",                         // the text runs off the end
-        "{LABEL(1,1,0,0,0,x)",                         // no closing brace
-        "{LABEL(1,1,0,0,0,x)} {}",                     // text after the list
-        "{LABEL(1,1,0,0,0)}",                          // too few arguments
+        "{LABEL(1,1,0,0,0,x}",     // the text runs off the end
+        "{LABEL(1,1,0,0,0,x)",     // no closing brace
+        "{LABEL(1,1,0,0,0,x)} {}", // text after the list
+        "{LABEL(1,1,0,0,0)}",      // too few arguments
         "{LABEL(1,1,0,0)}",
-        "{EDIT(0,1,2,3,0,0,0,9)}",                     // too many
-        "{EDIT(0, 1,2,3,0,0,0)}",                      // blank beside a separator
-        "{EDIT(0,1,2,3,0,0,)}",                        // empty number
+        "{EDIT(0,1,2,3,0,0,0,9)}", // too many
+        "{EDIT(0, 1,2,3,0,0,0)}",  // blank beside a separator
+        "{EDIT(0,1,2,3,0,0,)}",    // empty number
         "{EDIT(0,1,2,3,0,0,+1)}",
         "{EDIT(0,1,2,3,0,0,1x)}",
-        "{EDIT(99999999999,1,2,3,0,0,0)}",             // beyond 32 bits
+        "{EDIT(99999999999,1,2,3,0,0,0)}", // beyond 32 bits
         "{EDIT(2147483648,1,2,3,0,0,0)}",
-        "{EDIT(-4,1,2,3,0,0,0)}",                      // offset before the block
-        "{LABEL(1,1,-5,0,0,x)}",                       // negative size
-        "{LABEL(2000000000,1,0,0,0,x)}",               // position Qt cannot add to
-        "{NUMBOX(0,1,1,1,0,0,0,5,1)}",                 // minimum above maximum
+        "{EDIT(-4,1,2,3,0,0,0)}",        // offset before the block
+        "{LABEL(1,1,-5,0,0,x)}",         // negative size
+        "{LABEL(2000000000,1,0,0,0,x)}", // position Qt cannot add to
+        "{NUMBOX(0,1,1,1,0,0,0,5,1)}",   // minimum above maximum
         "{FOO(1)}",
         "{label(1,1,0,0,0,x)}",
         "{(1,1,0,0,0,x)}",
         "{LABEL 1,1,0,0,0,x)}",
         "{LABELEX(1,1,0,0,Arial)}",
         "{LABELEX(1,1,0,0,Arial,0,8,BOLD)}",
-        "{GROUPBOX(0,0,10,10,0,0,x)}",                 // a group box without its list
+        "{GROUPBOX(0,0,10,10,0,0,x)}", // a group box without its list
         "{GROUPBOX(0,0,10,10,0,0,x) {LABEL(1,1,0,0,0,y)}",
         "{GROUPBOX(0,0,10,10,0,0,x) LABEL(1,1,0,0,0,y)}",
         "{COMBOBOX(0,1,1,1,0,0,0,a,b}",
@@ -166,7 +164,7 @@ TEST(DialogDescription, DamagedDescriptionsAreRefused)
         EXPECT_FALSE(ParseDialogDescription(text, d, &error));
         EXPECT_FALSE(error.Message.empty());
         EXPECT_LE(error.Position, text.size());
-        EXPECT_EQ(d.Items.size(), 1u);                 // the output is left as it was
+        EXPECT_EQ(d.Items.size(), 1u); // the output is left as it was
     }
     // One level less than the limit still reads.
     std::string allowed = "{";
@@ -201,19 +199,25 @@ TEST(DialogDescription, InsertedTextsCannotAddControlsOrItems)
     TDialogDescription d;
     ASSERT_TRUE(ParseDialogDescription(ExportDescription(safe), d, nullptr));
     EXPECT_EQ(CountItems(d.Items, false), 26);
-    ASSERT_EQ(d.Items[5].Items.size(), names.size());  // the item index stays the layer index
-    EXPECT_EQ(d.Items[5].Items[1], "A\x82" "B");
-    EXPECT_EQ(d.Items[5].Items[2], "X] EDIT[0\x82" "1\x82" "1\x82" "1\x82" "0\x82" "0\x82" "0");
+    ASSERT_EQ(d.Items[5].Items.size(), names.size()); // the item index stays the layer index
+    EXPECT_EQ(d.Items[5].Items[1], "A\x82"
+                                   "B");
+    EXPECT_EQ(d.Items[5].Items[2], "X] EDIT[0\x82"
+                                   "1\x82"
+                                   "1\x82"
+                                   "1\x82"
+                                   "0\x82"
+                                   "0\x82"
+                                   "0");
     EXPECT_EQ(d.Items[5].Items[3], Utf8ToAnsi("Дороги [старые]"));
     EXPECT_EQ(d.Items[5].Items[4], "cut off");
 
     TDialogDescription info;
-    ASSERT_TRUE(ParseDialogDescription(ParamInfoDescription(DialogSafeText("v) OKBUTTON(1,1,1,1,1,0,x"),
-                                                            "1", DialogSafeText("a,b")),
-                                       info, nullptr));
+    ASSERT_TRUE(ParseDialogDescription(
+        ParamInfoDescription(DialogSafeText("v) OKBUTTON(1,1,1,1,1,0,x"), "1", DialogSafeText("a,b")), info, nullptr));
     EXPECT_EQ(CountItems(info.Items, false), 7);
-    EXPECT_EQ(info.Items[2].Text, "v] OKBUTTON[1,1,1,1,1,0,x");   // commas are harmless in a label
+    EXPECT_EQ(info.Items[2].Text, "v] OKBUTTON[1,1,1,1,1,0,x"); // commas are harmless in a label
     EXPECT_EQ(info.Items[6].Text, "a,b");
 }
 
-}  // namespace
+} // namespace

@@ -54,7 +54,7 @@ TEST(ParamForm, AnsweredNewPageFormLeavesTheEnteredValues)
     auto test = Answers(Utf8ToAnsi("set 0 2\n"
                                    "set 8 1\n"
                                    "set 12 7000000\n"
-                                   "set 4 0\n"                      // below the minimum 1
+                                   "set 4 0\n" // below the minimum 1
                                    "set 16 Моя страница \n"
                                    "set 272 59,95\n"
                                    "press 1\n"));
@@ -65,7 +65,7 @@ TEST(ParamForm, AnsweredNewPageFormLeavesTheEnteredValues)
     EXPECT_EQ(p.Discreteness, 1);
     EXPECT_EQ(AnsiString(p.Name), Utf8ToAnsi("Моя страница "));
     EXPECT_STREQ(p.Latitude, "59,95");
-    EXPECT_STREQ(p.Longitude, "0,0");                         // untouched fields keep their preset
+    EXPECT_STREQ(p.Longitude, "0,0"); // untouched fields keep their preset
     EXPECT_THAT(test.LogText(), HasSubstr("form|form|300x300|1"));
     EXPECT_THAT(test.LogText(), testing::Not(HasSubstr("error")));
 }
@@ -76,9 +76,9 @@ TEST(ParamForm, AnsweredExportFormLimitsNumbersAndExcludesRadioButtons)
     auto test = Answers("set 4 2\n"
                         "set 0 1\n"
                         "set 12 Metro\n"
-                        "set 276 -2100000000\n"              // below -2000000000
-                        "set 284 1\n"                        // black: grey goes off
-                        "set 296 9999\n"                     // above 5000
+                        "set 276 -2100000000\n" // below -2000000000
+                        "set 284 1\n"           // black: grey goes off
+                        "set 296 9999\n"        // above 5000
                         "set 304 50\n"
                         "press 1\n");
     EXPECT_EQ(RunForm(ExportDescription({"a", "b", "c"}), s, test), 1);
@@ -109,10 +109,10 @@ TEST(ParamForm, OnlyResultOneStoresTheBlock)
     };
     const Case cases[] = {
         {"set 0 2,5\npress 1\n", 1, "2,5"},
-        {"set 0 2,5\npress 2\n", 2, ""},      // cancel
-        {"set 0 2,5\nclose\n", 0, ""},        // closed without a button
-        {"set 0 2,5\npress 7\n", 0, ""},      // no such button: closed
-        {"", 0, ""},                          // no answer left: closed, nothing shown
+        {"set 0 2,5\npress 2\n", 2, ""}, // cancel
+        {"set 0 2,5\nclose\n", 0, ""},   // closed without a button
+        {"set 0 2,5\npress 7\n", 0, ""}, // no such button: closed
+        {"", 0, ""},                     // no answer left: closed, nothing shown
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -138,7 +138,7 @@ TEST(ParamForm, TextFieldsStayInsideTheir256Bytes)
         char Name[256];
         char After[8];
     } b;
-    std::memset(&b, 'z', sizeof b);                    // neither field terminated
+    std::memset(&b, 'z', sizeof b); // neither field terminated
     auto test = Answers("set 0 " + std::string(300, 'k') + "\npress 1\n");
     EXPECT_EQ(RunForm(LayerDescription(), b, test), 1);
     EXPECT_EQ(AnsiString(b.Key), std::string(255, 'k'));
@@ -161,7 +161,8 @@ TEST(ParamForm, FieldsOutsideTheBlockAreRefusedBeforeAnythingIsShown)
         {"text fields fit", LayerDescription(), 512, false},
         {"number ends past the block", "{NUMBOX(508,0,0,0,0,0,0,0,9) OKBUTTON(1,0,0,10,10,0,Ok)}", 511, true},
         {"number fits", "{NUMBOX(508,0,0,0,0,0,0,0,9) OKBUTTON(1,0,0,10,10,0,Ok)}", 512, false},
-        {"inside a group box", "{GROUPBOX(0,0,9,9,0,0,) {CHECKBOX(510,0,0,0,0,0,c)} OKBUTTON(1,0,0,10,10,0,Ok)}", 512, true},
+        {"inside a group box", "{GROUPBOX(0,0,9,9,0,0,) {CHECKBOX(510,0,0,0,0,0,c)} OKBUTTON(1,0,0,10,10,0,Ok)}", 512,
+         true},
         {"a block of no size", "{RADIOBUTTON(0,0,0,0,0,0,r) OKBUTTON(1,0,0,10,10,0,Ok)}", 0, true},
         {"picture data past the block (2 x 2 needs 24 bytes)", picture, 8 + 23, true},
         {"picture fits", picture, 8 + 24, false},
@@ -208,8 +209,8 @@ TEST(ParamForm, MalformedAnswerScriptsAreReported)
         EXPECT_FALSE(t.SetScript(script, &error)) << script;
         EXPECT_FALSE(error.empty());
         TDialogAnswer a;
-        EXPECT_FALSE(t.Next(a));                       // no answers: nothing would wait
+        EXPECT_FALSE(t.Next(a)); // no answers: nothing would wait
     }
 }
 
-}  // namespace
+} // namespace

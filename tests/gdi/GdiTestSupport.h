@@ -8,24 +8,28 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Geometry.h"
 
-inline void PrintTo(const TRect& r, std::ostream* os) {
+inline void PrintTo(const TRect& r, std::ostream* os)
+{
     *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
 }
 
-inline QImage MakeImage(int w, int h, COLORREF fill = 0xFFFFFF) {
+inline QImage MakeImage(int w, int h, COLORREF fill = 0xFFFFFF)
+{
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
     return img;
 }
 
-inline COLORREF PixelAt(const QImage& img, int x, int y) {
+inline COLORREF PixelAt(const QImage& img, int x, int y)
+{
     const QRgb c = img.pixel(x, y);
     return RGB(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)));
 }
 
 // Bounding box (right and bottom exclusive) of the pixels that pass the test;
 // empty when none does.
-inline TRect BoxWhere(const QImage& img, const std::function<bool(COLORREF)>& test) {
+inline TRect BoxWhere(const QImage& img, const std::function<bool(COLORREF)>& test)
+{
     TRect box;
     bool any = false;
     for (int y = 0; y < img.height(); ++y)
@@ -37,15 +41,18 @@ inline TRect BoxWhere(const QImage& img, const std::function<bool(COLORREF)>& te
     return box;
 }
 
-inline TRect BoxOf(const QImage& img, COLORREF color) {
+inline TRect BoxOf(const QImage& img, COLORREF color)
+{
     return BoxWhere(img, [color](COLORREF c) { return c == color; });
 }
 
-inline TRect BoxNot(const QImage& img, COLORREF background) {
+inline TRect BoxNot(const QImage& img, COLORREF background)
+{
     return BoxWhere(img, [background](COLORREF c) { return c != background; });
 }
 
-inline int CountOf(const QImage& img, COLORREF color) {
+inline int CountOf(const QImage& img, COLORREF color)
+{
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) n += PixelAt(img, x, y) == color;

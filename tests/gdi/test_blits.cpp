@@ -17,28 +17,33 @@ namespace {
 struct TMask {
     TBitmapInfo Info;
     std::vector<uint8_t> Bits;
-    TMask(int w, int h, bool topDown = false) {
+    TMask(int w, int h, bool topDown = false)
+    {
         Info.Header.Width = w;
         Info.Header.Height = topDown ? -h : h;
         Bits.assign(size_t(DibRowBytes(w) * h), 0);
     }
-    void Set(int x, int y) {
+    void Set(int x, int y)
+    {
         const int h = std::abs(Info.Header.Height);
         const int row = Info.Header.Height > 0 ? h - 1 - y : y;
         Bits[size_t(row * DibRowBytes(Info.Header.Width) + x / 8)] |= uint8_t(0x80 >> (x % 8));
     }
-    bool Get(int x, int y) const {
+    bool Get(int x, int y) const
+    {
         const int h = std::abs(Info.Header.Height);
         const int row = Info.Header.Height > 0 ? h - 1 - y : y;
         return Bits[size_t(row * DibRowBytes(Info.Header.Width) + x / 8)] & (0x80 >> (x % 8));
     }
-    void Palette(COLORREF clear, COLORREF set) {
+    void Palette(COLORREF clear, COLORREF set)
+    {
         Info.Colors[0] = TRgbQuad{GetBValue(clear), GetGValue(clear), GetRValue(clear), 0};
         Info.Colors[1] = TRgbQuad{GetBValue(set), GetGValue(set), GetRValue(set), 0xFF};
     }
 };
 
-TMask SampleMask() {
+TMask SampleMask()
+{
     TMask m(10, 6);
     for (int i = 0; i < 6; ++i) m.Set(i, i); // a diagonal
     m.Set(9, 0);
@@ -46,7 +51,8 @@ TMask SampleMask() {
     return m;
 }
 
-QImage Background() {
+QImage Background()
+{
     QImage img(40, 24, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 6, y * 10, (x * y) & 0xFF));
@@ -57,7 +63,8 @@ enum class TPath { DibBits, MemoryContext, ShiftedWorld };
 
 class RasterShape : public ::testing::TestWithParam<TPath> {};
 
-TEST_P(RasterShape, PaintsSetPixelsInItsColourAndLeavesTheRest) {
+TEST_P(RasterShape, PaintsSetPixelsInItsColourAndLeavesTheRest)
+{
     const COLORREF color = 0x3080C0;
     TMask shape = SampleMask(), colour = SampleMask();
     shape.Palette(kBlack, kWhite);
@@ -79,8 +86,8 @@ TEST_P(RasterShape, PaintsSetPixelsInItsColourAndLeavesTheRest) {
                 TDeviceContext mem(bitmap);
                 EXPECT_TRUE(dc.StretchBlt(px, py, pw, ph, mem, 0, 0, 10, 6, SRCPAINT));
             } else {
-                EXPECT_EQ(dc.StretchDIBits(px + ox, py + oy, pw, ph, 0, 0, 10, 6, m.Bits.data(), m.Bits.size(),
-                                           m.Info, SRCPAINT),
+                EXPECT_EQ(dc.StretchDIBits(px + ox, py + oy, pw, ph, 0, 0, 10, 6, m.Bits.data(), m.Bits.size(), m.Info,
+                                           SRCPAINT),
                           6);
             }
             EXPECT_TRUE(dc.PatBlt(px + ox, py + oy, pw, ph, DSTINVERT));
@@ -99,7 +106,8 @@ TEST_P(RasterShape, PaintsSetPixelsInItsColourAndLeavesTheRest) {
 INSTANTIATE_TEST_SUITE_P(Gdi, RasterShape,
                          ::testing::Values(TPath::DibBits, TPath::MemoryContext, TPath::ShiftedWorld));
 
-TEST(DibBits, RowsRunBottomUpUnlessTheHeightIsNegative) {
+TEST(DibBits, RowsRunBottomUpUnlessTheHeightIsNegative)
+{
     for (bool topDown : {false, true}) {
         TMask m(3, 2, topDown);
         m.Palette(kBlue, kRed);
@@ -119,7 +127,8 @@ TEST(DibBits, RowsRunBottomUpUnlessTheHeightIsNegative) {
     EXPECT_EQ(m.Bits[4], 0x80);
 }
 
-TEST(DibBits, RefusesDescriptionsItCannotReadSafely) {
+TEST(DibBits, RefusesDescriptionsItCannotReadSafely)
+{
     TMask m(40, 8);
     m.Palette(kBlack, kRed);
     QImage img = MakeImage(8, 8);
@@ -136,7 +145,8 @@ TEST(DibBits, RefusesDescriptionsItCannotReadSafely) {
     EXPECT_EQ(CountOf(img, kWhite), 64);
 }
 
-TEST(DibBits, SourceOffTheBitmapLeavesTheDestinationAlone) {
+TEST(DibBits, SourceOffTheBitmapLeavesTheDestinationAlone)
+{
     TMask m(4, 4);
     m.Palette(kBlue, kRed);
     QImage img = MakeImage(16, 16);
@@ -157,12 +167,16 @@ TEST(DibBits, SourceOffTheBitmapLeavesTheDestinationAlone) {
     EXPECT_EQ(BoxOf(other, kRed), TRect(4, 0, 12, 8));
 }
 
-TEST(Blits, RasterOperationsMixSourceAndDestination) {
-    struct TCase { uint32_t Rop; COLORREF Want; };
+TEST(Blits, RasterOperationsMixSourceAndDestination)
+{
+    struct TCase {
+        uint32_t Rop;
+        COLORREF Want;
+    };
     const COLORREF dst = 0x0FF0A5, src = 0x3C3C3C;
-    const TCase cases[] = {{SRCCOPY, src},          {SRCPAINT, src | dst},          {SRCAND, src & dst},
-                           {SRCINVERT, src ^ dst},  {NOTSRCCOPY, ~src & 0xFFFFFF}, {DSTINVERT, ~dst & 0xFFFFFF},
-                           {BLACKNESS, 0},          {WHITENESS, 0xFFFFFF}};
+    const TCase cases[] = {{SRCCOPY, src},         {SRCPAINT, src | dst},         {SRCAND, src & dst},
+                           {SRCINVERT, src ^ dst}, {NOTSRCCOPY, ~src & 0xFFFFFF}, {DSTINVERT, ~dst & 0xFFFFFF},
+                           {BLACKNESS, 0},         {WHITENESS, 0xFFFFFF}};
     for (const TCase& c : cases) {
         QImage img = MakeImage(4, 4, dst);
         TDeviceContext source(4, 4);
@@ -178,7 +192,8 @@ TEST(Blits, RasterOperationsMixSourceAndDestination) {
     }
 }
 
-TEST(Blits, StretchesByNearestPixelAndCopiesOntoItself) {
+TEST(Blits, StretchesByNearestPixelAndCopiesOntoItself)
+{
     TDeviceContext dc(8, 8);
     EXPECT_EQ(PixelAt(*dc.Image(), 0, 0), kBlack); // a new memory bitmap is black
     dc.FillRect(TRect(0, 0, 1, 1), TLogBrush::Solid(kRed));
@@ -195,7 +210,8 @@ TEST(Blits, StretchesByNearestPixelAndCopiesOntoItself) {
     EXPECT_EQ(PixelAt(img, 4, 6), kBlack);
 }
 
-TEST(Printing, APdfPageTakesCopiesAndReportsItsDeviceValues) {
+TEST(Printing, APdfPageTakesCopiesAndReportsItsDeviceValues)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("page.pdf");
@@ -223,7 +239,8 @@ TEST(Printing, APdfPageTakesCopiesAndReportsItsDeviceValues) {
     EXPECT_GT(out.size(), 500);
 }
 
-TEST(DeviceValues, OfAnImage) {
+TEST(DeviceValues, OfAnImage)
+{
     QImage img = MakeImage(200, 100);
     img.setDotsPerMeterX(3780); // 96 dots per inch
     img.setDotsPerMeterY(3780);

@@ -8,7 +8,8 @@
 
 namespace {
 
-QImage HatchedSquare(int hatch, int bkMode, TPoint origin = TPoint()) {
+QImage HatchedSquare(int hatch, int bkMode, TPoint origin = TPoint())
+{
     QImage img = MakeImage(32, 32, kGreen);
     TDeviceContext dc(img);
     dc.SetBkMode(bkMode);
@@ -20,7 +21,8 @@ QImage HatchedSquare(int hatch, int bkMode, TPoint origin = TPoint()) {
     return img;
 }
 
-TEST(HatchedBrush, OpaqueFillsTheGapsWithTheBackgroundColour) {
+TEST(HatchedBrush, OpaqueFillsTheGapsWithTheBackgroundColour)
+{
     const QImage opaque = HatchedSquare(HS_DIAGCROSS, OPAQUE);
     EXPECT_EQ(CountOf(opaque, kGreen), 0);
     EXPECT_EQ(CountOf(opaque, kRed) + CountOf(opaque, kYellow), 32 * 32);
@@ -31,10 +33,14 @@ TEST(HatchedBrush, OpaqueFillsTheGapsWithTheBackgroundColour) {
     EXPECT_GT(CountOf(clear, kRed), 0);
 }
 
-TEST(HatchedBrush, EachStyleRunsItsWayWithAPeriodOfEight) {
-    struct TCase { int Hatch; int Dx, Dy; }; // a hatch pixel continues at (x + Dx, y + Dy)
+TEST(HatchedBrush, EachStyleRunsItsWayWithAPeriodOfEight)
+{
+    struct TCase {
+        int Hatch;
+        int Dx, Dy;
+    }; // a hatch pixel continues at (x + Dx, y + Dy)
     const TCase cases[] = {{HS_HORIZONTAL, 1, 0}, {HS_VERTICAL, 0, 1}, {HS_FDIAGONAL, 1, 1},
-                           {HS_BDIAGONAL, 1, -1}, {HS_CROSS, 8, 8}, {HS_DIAGCROSS, 8, 8}};
+                           {HS_BDIAGONAL, 1, -1}, {HS_CROSS, 8, 8},    {HS_DIAGCROSS, 8, 8}};
     for (const TCase& c : cases) {
         const QImage img = HatchedSquare(c.Hatch, TRANSPARENT);
         int red = 0;
@@ -54,14 +60,16 @@ TEST(HatchedBrush, EachStyleRunsItsWayWithAPeriodOfEight) {
     }
 }
 
-TEST(HatchedBrush, RepeatsFromTheBrushOrigin) {
+TEST(HatchedBrush, RepeatsFromTheBrushOrigin)
+{
     const QImage base = HatchedSquare(HS_CROSS, TRANSPARENT);
     const QImage moved = HatchedSquare(HS_CROSS, TRANSPARENT, TPoint(3, 5));
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) EXPECT_EQ(PixelAt(base, x, y), PixelAt(moved, x + 3, y + 5));
 }
 
-TEST(HatchedBrush, ChangingTheBackgroundAfterSelectingStillCounts) {
+TEST(HatchedBrush, ChangingTheBackgroundAfterSelectingStillCounts)
+{
     QImage img = MakeImage(16, 16, kGreen);
     {
         TDeviceContext dc(img);
@@ -78,13 +86,15 @@ TEST(HatchedBrush, ChangingTheBackgroundAfterSelectingStillCounts) {
 }
 
 // A 4 x 4 pattern with one red pixel at its top left.
-QImage Pattern() {
+QImage Pattern()
+{
     QImage p = MakeImage(4, 4, kWhite);
     p.setPixel(0, 0, qRgb(255, 0, 0));
     return p;
 }
 
-TEST(PatternBrush, StaysFixedToTheBrushOriginNotToTheFigure) {
+TEST(PatternBrush, StaysFixedToTheBrushOriginNotToTheFigure)
+{
     for (TPoint shift : {TPoint(0, 0), TPoint(5, 3)}) {
         QImage img = MakeImage(24, 24, kGreen);
         {
@@ -92,8 +102,10 @@ TEST(PatternBrush, StaysFixedToTheBrushOriginNotToTheFigure) {
             dc.SetBrushOrg(2, 1);
             dc.SelectPen(TLogPen::Null());
             dc.SelectBrush(TLogBrush::FromPattern(Pattern()));
-            const TPoint quad[] = {{shift.X + 1, shift.Y + 1}, {shift.X + 17, shift.Y + 1},
-                                   {shift.X + 17, shift.Y + 17}, {shift.X + 1, shift.Y + 17}};
+            const TPoint quad[] = {{shift.X + 1, shift.Y + 1},
+                                   {shift.X + 17, shift.Y + 1},
+                                   {shift.X + 17, shift.Y + 17},
+                                   {shift.X + 1, shift.Y + 17}};
             dc.Polygon(quad, 4);
         }
         for (int y = 0; y < 24; ++y)
@@ -105,7 +117,8 @@ TEST(PatternBrush, StaysFixedToTheBrushOriginNotToTheFigure) {
     }
 }
 
-TEST(PatternBrush, EveryPixelOfThePatternIsDrawnInAnyMode) {
+TEST(PatternBrush, EveryPixelOfThePatternIsDrawnInAnyMode)
+{
     QImage img = MakeImage(8, 8, kGreen);
     {
         TDeviceContext dc(img);
@@ -116,7 +129,8 @@ TEST(PatternBrush, EveryPixelOfThePatternIsDrawnInAnyMode) {
     EXPECT_EQ(CountOf(img, kRed), 4);
 }
 
-TEST(Brushes, StoredDescriptionsAndHollowBrushes) {
+TEST(Brushes, StoredDescriptionsAndHollowBrushes)
+{
     QImage img = MakeImage(10, 10, kGreen);
     {
         TDeviceContext dc(img);

@@ -17,7 +17,8 @@ struct TFrameCase {
 
 class RectangleFrames : public ::testing::TestWithParam<TFrameCase> {};
 
-TEST_P(RectangleFrames, PenAndBrushCoverTheirPixels) {
+TEST_P(RectangleFrames, PenAndBrushCoverTheirPixels)
+{
     const TFrameCase& c = GetParam();
     QImage img = MakeImage(24, 24);
     {
@@ -47,13 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{"NullPen", TLogPen::Null(), GM_COMPATIBLE, {}, {4, 5, 15, 13}},
         // Width 3 centred on the outline: one pixel outside, one inside.
         TFrameCase{"CentredWidth3", TLogPen::Solid(3, kRed), GM_COMPATIBLE, {3, 4, 17, 15}, {6, 7, 14, 12}},
-        TFrameCase{"InsideFrameWidth3", TLogPen{PS_INSIDEFRAME, 3, kRed}, GM_COMPATIBLE, {4, 5, 16, 14},
-                   {7, 8, 13, 11}},
+        TFrameCase{
+            "InsideFrameWidth3", TLogPen{PS_INSIDEFRAME, 3, kRed}, GM_COMPATIBLE, {4, 5, 16, 14}, {7, 8, 13, 11}},
         // The advanced graphics mode takes the right and bottom edge in.
         TFrameCase{"AdvancedMode", TLogPen::Solid(1, kRed), GM_ADVANCED, {4, 5, 17, 15}, {5, 6, 16, 14}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(Rectangle, CornersGivenInAnyOrderDrawTheSameBox) {
+TEST(Rectangle, CornersGivenInAnyOrderDrawTheSameBox)
+{
     QImage a = MakeImage(20, 20), b = MakeImage(20, 20);
     {
         TDeviceContext dc(a);
@@ -67,7 +69,8 @@ TEST(Rectangle, CornersGivenInAnyOrderDrawTheSameBox) {
     EXPECT_EQ(BoxNot(a, kWhite), TRect(3, 4, 12, 15));
 }
 
-TEST(Ellipse, StaysInsideItsBoxAndTouchesEveryEdge) {
+TEST(Ellipse, StaysInsideItsBoxAndTouchesEveryEdge)
+{
     for (const TLogPen& pen : {TLogPen::Solid(1, kRed), TLogPen::Solid(2, kRed), TLogPen::Solid(4, kRed),
                                TLogPen{PS_INSIDEFRAME, 3, kRed}}) {
         QImage img = MakeImage(30, 30);
@@ -81,8 +84,8 @@ TEST(Ellipse, StaysInsideItsBoxAndTouchesEveryEdge) {
         if (pen.Style == PS_INSIDEFRAME || pen.Width == 1) {
             EXPECT_EQ(box, TRect(6, 7, 24, 19)) << pen.Width;
         } else { // centred: width / 2 outside, (width - 1) / 2 inside
-            EXPECT_EQ(box, TRect(6 - pen.Width / 2, 7 - pen.Width / 2, 24 + (pen.Width - 1) / 2,
-                                 19 + (pen.Width - 1) / 2))
+            EXPECT_EQ(box,
+                      TRect(6 - pen.Width / 2, 7 - pen.Width / 2, 24 + (pen.Width - 1) / 2, 19 + (pen.Width - 1) / 2))
                 << pen.Width;
         }
         // Mirror-symmetric about the box's centre lines.
@@ -95,7 +98,8 @@ TEST(Ellipse, StaysInsideItsBoxAndTouchesEveryEdge) {
     }
 }
 
-TEST(Ellipse, NullPenFillIsTheEllipticRegionOfTheSmallerBox) {
+TEST(Ellipse, NullPenFillIsTheEllipticRegionOfTheSmallerBox)
+{
     QImage img = MakeImage(40, 30);
     {
         TDeviceContext dc(img);
@@ -110,16 +114,17 @@ TEST(Ellipse, NullPenFillIsTheEllipticRegionOfTheSmallerBox) {
             EXPECT_EQ(PixelAt(img, x, y) == kBlue, region.PtInRegion(x, y)) << x << "," << y;
 }
 
-TEST(Lines, LeaveOutTheirLastPixel) {
+TEST(Lines, LeaveOutTheirLastPixel)
+{
     QImage img = MakeImage(20, 20);
     {
         TDeviceContext dc(img);
         dc.SelectPen(TLogPen::Solid(1, kRed));
         dc.MoveTo(2, 3);
-        dc.LineTo(12, 3);  // x 2..11
-        dc.LineTo(12, 3);  // no length: nothing
+        dc.LineTo(12, 3); // x 2..11
+        dc.LineTo(12, 3); // no length: nothing
         dc.MoveTo(15, 15);
-        dc.LineTo(15, 5);  // upwards: y 15..6
+        dc.LineTo(15, 5); // upwards: y 15..6
         EXPECT_EQ(dc.GetCurrentPosition(), TPoint(15, 5));
     }
     EXPECT_EQ(PixelAt(img, 2, 3), kRed);
@@ -131,7 +136,8 @@ TEST(Lines, LeaveOutTheirLastPixel) {
     EXPECT_EQ(CountOf(img, kRed), 10 + 10);
 }
 
-TEST(Lines, PolylineDrawsEveryInnerVertexOnce) {
+TEST(Lines, PolylineDrawsEveryInnerVertexOnce)
+{
     QImage img = MakeImage(20, 20);
     {
         TDeviceContext dc(img);
@@ -144,7 +150,8 @@ TEST(Lines, PolylineDrawsEveryInnerVertexOnce) {
     EXPECT_EQ(BoxOf(img, kBlack), TRect(2, 2, 11, 11));
 }
 
-TEST(Lines, WidePenCoversItsWidth) {
+TEST(Lines, WidePenCoversItsWidth)
+{
     QImage img = MakeImage(30, 20);
     {
         TDeviceContext dc(img);
@@ -158,7 +165,8 @@ TEST(Lines, WidePenCoversItsWidth) {
     for (int y = 8; y < 13; ++y) EXPECT_EQ(PixelAt(img, 15, y), kRed);
 }
 
-TEST(Lines, DashedPenFillsItsGapsOnlyWhenOpaque) {
+TEST(Lines, DashedPenFillsItsGapsOnlyWhenOpaque)
+{
     for (int mode : {OPAQUE, TRANSPARENT}) {
         QImage img = MakeImage(60, 4);
         {
@@ -176,7 +184,8 @@ TEST(Lines, DashedPenFillsItsGapsOnlyWhenOpaque) {
     }
 }
 
-TEST(Lines, DottedBlackOnBlackOpaqueIsASolidLine) {
+TEST(Lines, DottedBlackOnBlackOpaqueIsASolidLine)
+{
     // The page grid's major lines: black dots on a black opaque background.
     QImage img = MakeImage(40, 40);
     {
@@ -199,7 +208,8 @@ TEST(Lines, DottedBlackOnBlackOpaqueIsASolidLine) {
     EXPECT_LT(minor, 30);
 }
 
-TEST(Polygon, FillModesAndLeftOutEdges) {
+TEST(Polygon, FillModesAndLeftOutEdges)
+{
     // A five-pointed star: its centre is covered twice.
     const TPoint star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
     for (int fill : {ALTERNATE, WINDING}) {
@@ -229,7 +239,8 @@ TEST(Polygon, FillModesAndLeftOutEdges) {
     EXPECT_EQ(BoxOf(img, kRed), TRect(14, 3, 19, 10));
 }
 
-TEST(Arcs, RunCounterClockwiseFromStartToEndRadial) {
+TEST(Arcs, RunCounterClockwiseFromStartToEndRadial)
+{
     QImage img = MakeImage(30, 30);
     {
         TDeviceContext dc(img);
@@ -253,7 +264,8 @@ TEST(Arcs, RunCounterClockwiseFromStartToEndRadial) {
     EXPECT_EQ(BoxOf(full, kRed), TRect(4, 4, 25, 25));
 }
 
-TEST(Arcs, PieFillsItsSlice) {
+TEST(Arcs, PieFillsItsSlice)
+{
     QImage img = MakeImage(30, 30);
     {
         TDeviceContext dc(img);
@@ -265,7 +277,8 @@ TEST(Arcs, PieFillsItsSlice) {
     EXPECT_EQ(PixelAt(img, 9, 18), kWhite); // the opposite quarter stays
 }
 
-TEST(Arcs, DegenerateBoxesAndCentredRadialsDrawSafely) {
+TEST(Arcs, DegenerateBoxesAndCentredRadialsDrawSafely)
+{
     QImage img = MakeImage(20, 20);
     TDeviceContext dc(img);
     dc.SelectBrush(TLogBrush::Solid(kBlue));
@@ -278,7 +291,8 @@ TEST(Arcs, DegenerateBoxesAndCentredRadialsDrawSafely) {
     EXPECT_EQ(PixelAt(img, 7, 7), kBlue);
 }
 
-TEST(MixModes, XorTwiceRestoresAndNotInverts) {
+TEST(MixModes, XorTwiceRestoresAndNotInverts)
+{
     QImage img = MakeImage(20, 20, 0x123456);
     {
         TDeviceContext dc(img);
@@ -307,7 +321,8 @@ namespace {
 
 // Coordinates from files and from extreme zooms reach the context unchecked:
 // nothing may overflow, hang or touch memory outside the surface.
-TEST(ExtremeArguments, EveryCallStaysSafe) {
+TEST(ExtremeArguments, EveryCallStaysSafe)
+{
     const int v[] = {INT32_MIN, -2000000000, -1, 0, 3, 2000000000, INT32_MAX};
     const TLogPen pens[] = {TLogPen::Solid(0, kRed), TLogPen::Solid(INT32_MAX, kRed), TLogPen{PS_INSIDEFRAME, 3, kRed},
                             TLogPen{PS_DASH, 1, kRed}, TLogPen{99, -5, kRed}};

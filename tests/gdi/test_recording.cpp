@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(Recording, KeepsCallsWithTheirStateAndStillDraws) {
+TEST(Recording, KeepsCallsWithTheirStateAndStillDraws)
+{
     TDeviceContext dc(20, 20);
     dc.Rectangle(0, 0, 5, 5); // before recording: not kept
     dc.StartRecording();

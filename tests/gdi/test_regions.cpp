@@ -7,9 +7,13 @@
 
 namespace {
 
-TEST(Regions, RectanglesHoldLeftAndTopEdgesOnly) {
+TEST(Regions, RectanglesHoldLeftAndTopEdgesOnly)
+{
     const TRegion r = TRegion::CreateRectRgn(10, 20, 0, 5); // corners in any order
-    struct TCase { int X, Y; bool In; };
+    struct TCase {
+        int X, Y;
+        bool In;
+    };
     const TCase cases[] = {{0, 5, true}, {9, 19, true}, {10, 10, false}, {5, 20, false}, {-1, 10, false}};
     for (const TCase& c : cases) EXPECT_EQ(r.PtInRegion(c.X, c.Y), c.In) << c.X << "," << c.Y;
     TRect box;
@@ -18,7 +22,8 @@ TEST(Regions, RectanglesHoldLeftAndTopEdgesOnly) {
     EXPECT_TRUE(TRegion::CreateRectRgn(3, 3, 3, 9).IsEmpty());
 }
 
-TEST(Regions, EllipsesAreInscribedInTheirBox) {
+TEST(Regions, EllipsesAreInscribedInTheirBox)
+{
     const TRegion e = TRegion::CreateEllipticRgn(0, 0, 10, 6);
     EXPECT_TRUE(e.PtInRegion(5, 3));
     EXPECT_TRUE(e.PtInRegion(0, 3));   // the left edge, at mid-height
@@ -31,7 +36,8 @@ TEST(Regions, EllipsesAreInscribedInTheirBox) {
     EXPECT_TRUE(TRegion::CreateEllipticRgn(4, 4, 5, 5).PtInRegion(4, 4));
 }
 
-TEST(Regions, PolygonFillModes) {
+TEST(Regions, PolygonFillModes)
+{
     const TPoint star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
     const TRegion alternate = TRegion::CreatePolygonRgn(star, 5, ALTERNATE);
     const TRegion winding = TRegion::CreatePolygonRgn(star, 5, WINDING);
@@ -47,16 +53,17 @@ TEST(Regions, PolygonFillModes) {
     EXPECT_TRUE(TRegion::CreatePolygonRgn(square, 2).IsEmpty());
 }
 
-TEST(Regions, HugeMapCoordinatesNeitherOverflowNorTurnIntoPixels) {
-    const TPoint big[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
-                          {-2000000000, 2000000000}};
+TEST(Regions, HugeMapCoordinatesNeitherOverflowNorTurnIntoPixels)
+{
+    const TPoint big[] = {
+        {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
     const TRegion r = TRegion::CreatePolygonRgn(big, 4);
     EXPECT_TRUE(r.PtInRegion(0, 0));
     EXPECT_TRUE(r.PtInRegion(1999999999, -2000000000));
     EXPECT_FALSE(r.PtInRegion(2000000000, 0));
     // A thin slanted band, as a line hit test makes one, far from the origin.
-    const TPoint band[] = {{1000000000, 1000000003}, {999999997, 999999997}, {1900000000, 1900000000},
-                           {1900000003, 1900000006}};
+    const TPoint band[] = {
+        {1000000000, 1000000003}, {999999997, 999999997}, {1900000000, 1900000000}, {1900000003, 1900000006}};
     const TRegion b = TRegion::CreatePolygonRgn(band, 4);
     EXPECT_TRUE(b.PtInRegion(1400000000, 1400000001));
     EXPECT_FALSE(b.PtInRegion(1400000000, 1400000020));
@@ -65,10 +72,14 @@ TEST(Regions, HugeMapCoordinatesNeitherOverflowNorTurnIntoPixels) {
     EXPECT_FALSE(e.PtInRegion(1900000000, 1900000000));
 }
 
-TEST(Regions, CombineOffsetAndBox) {
+TEST(Regions, CombineOffsetAndBox)
+{
     const TRegion a = TRegion::CreateRectRgn(0, 0, 10, 10);
     const TRegion b = TRegion::CreateRectRgn(5, 5, 15, 15);
-    struct TCase { int Mode; bool At2, At7, At12; };
+    struct TCase {
+        int Mode;
+        bool At2, At7, At12;
+    };
     const TCase cases[] = {{RGN_OR, true, true, true},
                            {RGN_AND, false, true, false},
                            {RGN_XOR, true, false, true},
@@ -96,7 +107,8 @@ TEST(Regions, CombineOffsetAndBox) {
     EXPECT_EQ(r.CombineRgn(a, b, 99), RGN_ERROR);
 }
 
-TEST(ClipRegions, OnlyTheRegionsPixelsAreDrawn) {
+TEST(ClipRegions, OnlyTheRegionsPixelsAreDrawn)
+{
     const TPoint tri[] = {{3, 2}, {28, 9}, {8, 27}};
     TRegion clip = TRegion::CreatePolygonRgn(tri, 3);
     clip.CombineRgn(clip, TRegion::CreateEllipticRgn(18, 18, 30, 30), RGN_OR);
@@ -111,7 +123,8 @@ TEST(ClipRegions, OnlyTheRegionsPixelsAreDrawn) {
         for (int x = 0; x < 32; ++x) EXPECT_EQ(PixelAt(img, x, y) == kBlue, clip.PtInRegion(x, y)) << x << "," << y;
 }
 
-TEST(ClipRegions, StayInDevicePixelsAndCanBeRemoved) {
+TEST(ClipRegions, StayInDevicePixelsAndCanBeRemoved)
+{
     QImage img = MakeImage(20, 20);
     {
         TDeviceContext dc(img);
@@ -132,7 +145,8 @@ TEST(ClipRegions, StayInDevicePixelsAndCanBeRemoved) {
     EXPECT_EQ(CountOf(img, kBlack), 0);
 }
 
-TEST(ClipRegions, AClipBeyondTheDeviceCostsOnlyTheDevice) {
+TEST(ClipRegions, AClipBeyondTheDeviceCostsOnlyTheDevice)
+{
     // A marked line at a high zoom makes a clip band far longer than the view.
     const TPoint band[] = {{-1000000000, 4}, {1000000000, 4}, {1000000000, 8}, {-1000000000, 8}};
     const TRegion clip = TRegion::CreatePolygonRgn(band, 4);

@@ -8,7 +8,8 @@
 
 namespace {
 
-TLogFont CaptionFont(int height, int escapement) {
+TLogFont CaptionFont(int height, int escapement)
+{
     TLogFont f;
     f.Height = height;
     f.Escapement = f.Orientation = escapement;
@@ -20,7 +21,8 @@ TLogFont CaptionFont(int height, int escapement) {
     return f;
 }
 
-TRect DrawnText(int escapement, unsigned align = TA_TOP | TA_LEFT) {
+TRect DrawnText(int escapement, unsigned align = TA_TOP | TA_LEFT)
+{
     QImage img = MakeImage(200, 200);
     {
         TDeviceContext dc(img);
@@ -32,7 +34,8 @@ TRect DrawnText(int escapement, unsigned align = TA_TOP | TA_LEFT) {
     return BoxNot(img, kWhite);
 }
 
-TEST(Text, EscapementTurnsTheTextCounterClockwiseAboutItsReference) {
+TEST(Text, EscapementTurnsTheTextCounterClockwiseAboutItsReference)
+{
     const TRect flat = DrawnText(0); // right of and below the point
     ASSERT_FALSE(flat.IsEmpty());
     EXPECT_GE(flat.Left, 99);
@@ -52,7 +55,8 @@ TEST(Text, EscapementTurnsTheTextCounterClockwiseAboutItsReference) {
     EXPECT_LE(down.Right, 101);
 }
 
-TEST(Text, AlignmentMovesTheCellAroundTheReference) {
+TEST(Text, AlignmentMovesTheCellAroundTheReference)
+{
     const TRect box = DrawnText(0, TA_RIGHT | TA_BOTTOM);
     ASSERT_FALSE(box.IsEmpty());
     EXPECT_LE(box.Right, 101);
@@ -63,7 +67,8 @@ TEST(Text, AlignmentMovesTheCellAroundTheReference) {
     EXPECT_LT(centred.Top, 100);
 }
 
-TEST(Text, OpaqueModeFillsExactlyTheTextCell) {
+TEST(Text, OpaqueModeFillsExactlyTheTextCell)
+{
     for (int mode : {OPAQUE, TRANSPARENT}) {
         QImage img = MakeImage(120, 60);
         TSize cell;
@@ -88,7 +93,8 @@ TEST(Text, OpaqueModeFillsExactlyTheTextCell) {
     }
 }
 
-TEST(Text, CellHeightAndCharacterHeight) {
+TEST(Text, CellHeightAndCharacterHeight)
+{
     TDeviceContext dc(10, 10);
     for (int h : {8, 13, 20, 32}) {
         dc.SelectFont(CaptionFont(h, 0));
@@ -106,7 +112,8 @@ TEST(Text, CellHeightAndCharacterHeight) {
     EXPECT_EQ(dc.GetTextExtentPoint("").cx, 0);
 }
 
-TEST(Text, CodePage1251ComesInAsBytes) {
+TEST(Text, CodePage1251ComesInAsBytes)
+{
     TDeviceContext dc(10, 10);
     dc.SelectFont(CaptionFont(20, 0));
     const AnsiString russian = Utf8ToAnsi("Ошибка");

@@ -9,13 +9,15 @@
 
 namespace {
 
-TXForm Turn(double degrees, double cx, double cy) {
+TXForm Turn(double degrees, double cx, double cy)
+{
     // Turns about (cx, cy): x' = cx + (x - cx) cos - (y - cy) sin, y' = cy + (x - cx) sin + (y - cy) cos.
     const float c = float(std::cos(degrees * M_PI / 180)), s = float(std::sin(degrees * M_PI / 180));
     return TXForm{c, s, -s, c, float(cx - cx * c + cy * s), float(cy - cx * s - cy * c)};
 }
 
-TEST(WorldTransform, NeedsTheAdvancedModeAndBlocksTheWayBack) {
+TEST(WorldTransform, NeedsTheAdvancedModeAndBlocksTheWayBack)
+{
     TDeviceContext dc(10, 10);
     const TXForm shift{1, 0, 0, 1, 5, 0};
     EXPECT_FALSE(dc.SetWorldTransform(shift));
@@ -29,7 +31,8 @@ TEST(WorldTransform, NeedsTheAdvancedModeAndBlocksTheWayBack) {
     EXPECT_EQ(dc.SetGraphicsMode(7), 0);
 }
 
-TEST(WorldTransform, LeftMultiplyAppliesTheGivenTransformFirst) {
+TEST(WorldTransform, LeftMultiplyAppliesTheGivenTransformFirst)
+{
     TDeviceContext dc(10, 10);
     dc.SetGraphicsMode(GM_ADVANCED);
     const TXForm quarter{0, 1, -1, 0, 0, 0}; // (x, y) -> (-y, x)
@@ -45,7 +48,8 @@ TEST(WorldTransform, LeftMultiplyAppliesTheGivenTransformFirst) {
     EXPECT_FALSE(dc.ModifyWorldTransform(shift, 0));
 }
 
-TEST(WorldTransform, ASegmentsFrameTurnsItsMarks) {
+TEST(WorldTransform, ASegmentsFrameTurnsItsMarks)
+{
     // The marked-line frame: a segment going straight down from (10, 5) is
     // drawn as if it ran to the right from there.
     QImage img = MakeImage(30, 30);
@@ -64,7 +68,8 @@ TEST(WorldTransform, ASegmentsFrameTurnsItsMarks) {
     EXPECT_NEAR(box.Bottom, 25, 1);
 }
 
-TEST(WorldTransform, PolygonClipOfTheFrameCutsTheDrawing) {
+TEST(WorldTransform, PolygonClipOfTheFrameCutsTheDrawing)
+{
     // The clip is the frame's polygon, turned into device pixels by the caller.
     QImage img = MakeImage(40, 40);
     const TPoint frame[] = {{20, 2}, {38, 20}, {20, 38}, {2, 20}}; // a diamond
@@ -86,7 +91,8 @@ TEST(WorldTransform, PolygonClipOfTheFrameCutsTheDrawing) {
         for (int x = 0; x < 40; ++x) EXPECT_EQ(PixelAt(img, x, y) == kBlue, clip.PtInRegion(x, y)) << x << "," << y;
 }
 
-TEST(WorldTransform, HatchesStayAlignedToTheDevice) {
+TEST(WorldTransform, HatchesStayAlignedToTheDevice)
+{
     QImage img = MakeImage(32, 32, kGreen);
     {
         TDeviceContext dc(img);
@@ -107,7 +113,8 @@ TEST(WorldTransform, HatchesStayAlignedToTheDevice) {
     EXPECT_EQ(rows, 4);
 }
 
-TEST(WorldTransform, DibBitsTurnWithTheWorld) {
+TEST(WorldTransform, DibBitsTurnWithTheWorld)
+{
     TBitmapInfo info;
     info.Header.Width = 4;
     info.Header.Height = 2;

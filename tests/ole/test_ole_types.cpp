@@ -9,7 +9,7 @@ TEST(Bstr, LengthPrefixedAndZeroEnded)
     const char16_t text[] = u"ab\0c";
     BSTR s = SysAllocStringLen(text, 4);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(SysStringLen(s), 4u);   // an embedded zero is part of the text
+    EXPECT_EQ(SysStringLen(s), 4u); // an embedded zero is part of the text
     EXPECT_EQ(s[4], 0);
     BSTR t = SysAllocString(u"xyz");
     EXPECT_EQ(SysStringLen(t), 3u);
@@ -28,7 +28,7 @@ TEST(Guid, RandomVersionFourWithUpperCaseBracedText)
         std::string t = GuidToString(g);
         ASSERT_EQ(t.size(), 38u);
         EXPECT_EQ(t[0], '{');
-        EXPECT_EQ(t[15], '4');                       // version nibble
+        EXPECT_EQ(t[15], '4');                                         // version nibble
         EXPECT_NE(std::string("89AB").find(t[20]), std::string::npos); // variant
         for (char c : t) EXPECT_FALSE(c >= 'a' && c <= 'f');
         GUID back;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 
 TEST(AnsiString, EveryByteRoundTripsThroughUtf8AndUtf16)
 {
@@ -16,18 +16,20 @@ TEST(AnsiString, CyrillicMapsToCodePage1251)
 {
     AnsiString s = Utf8ToAnsi("Ошибка: ёЁ №");
     ASSERT_EQ(s.size(), 12u);
-    EXPECT_EQ(static_cast<unsigned char>(s[0]), 0xCE); // О
-    EXPECT_EQ(static_cast<unsigned char>(s[8]), 0xB8); // ё
-    EXPECT_EQ(static_cast<unsigned char>(s[9]), 0xA8); // Ё
+    EXPECT_EQ(static_cast<unsigned char>(s[0]), 0xCE);  // О
+    EXPECT_EQ(static_cast<unsigned char>(s[8]), 0xB8);  // ё
+    EXPECT_EQ(static_cast<unsigned char>(s[9]), 0xA8);  // Ё
     EXPECT_EQ(static_cast<unsigned char>(s[11]), 0xB9); // №
     EXPECT_EQ(AnsiToUtf8(s), "Ошибка: ёЁ №");
 }
 
 TEST(AnsiString, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
-    EXPECT_EQ(Utf8ToAnsi("a\xE4\xB8\xAD" "b"), "a?b");   // a CJK character
-    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80"), "?");      // outside the BMP
-    EXPECT_EQ(Utf8ToAnsi("\xC3"), "?");                  // truncated sequence
+    EXPECT_EQ(Utf8ToAnsi("a\xE4\xB8\xAD"
+                         "b"),
+              "a?b");                               // a CJK character
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80"), "?"); // outside the BMP
+    EXPECT_EQ(Utf8ToAnsi("\xC3"), "?");             // truncated sequence
     std::u16string pair = {0xD83D, 0xDE00};
     EXPECT_EQ(WideToAnsi(pair), "?");
 }

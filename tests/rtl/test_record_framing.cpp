@@ -23,14 +23,16 @@ TEST(RecordFraming, WriterPatchesLengthAndAnswersFullSize)
 
 TEST(RecordFraming, LengthsPastTheDataAreRefused)
 {
-    struct Case { const char* what; uint32_t length; int64_t start; int64_t limit; };
+    struct Case {
+        const char* what;
+        uint32_t length;
+        int64_t start;
+        int64_t limit;
+    };
     const Case cases[] = {
-        {"length one past the end", 9, 0, -1},
-        {"0xFFFFFFF8 does not wrap to a small record", 0xFFFFFFF8u, 0, -1},
-        {"maximal length", 0xFFFFFFFFu, 0, -1},
-        {"header past the end", 0, 12, -1},
-        {"inside an enclosing record", 8, 0, 12},
-        {"negative start", 0, -4, -1},
+        {"length one past the end", 9, 0, -1},    {"0xFFFFFFF8 does not wrap to a small record", 0xFFFFFFF8u, 0, -1},
+        {"maximal length", 0xFFFFFFFFu, 0, -1},   {"header past the end", 0, 12, -1},
+        {"inside an enclosing record", 8, 0, 12}, {"negative start", 0, -4, -1},
     };
     for (const Case& c : cases) {
         TMemoryStream m;
@@ -96,9 +98,9 @@ TEST(MobileRecord, BigEndianBodyWithPatchedLength)
     ASSERT_TRUE(r.WriteTo(m));
     std::vector<uint8_t> expect = {0x04, 0x02, 0x00, 0x06, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFE};
     EXPECT_EQ(m.Data(), expect);
-    EXPECT_EQ(ColorToRGB555(0x0000FF), 0x001F);     // red
-    EXPECT_EQ(ColorToRGB555(0x00FF00), 0x03E0);     // green
-    EXPECT_EQ(ColorToRGB555(0xFF0000), 0x7C00);     // blue
+    EXPECT_EQ(ColorToRGB555(0x0000FF), 0x001F); // red
+    EXPECT_EQ(ColorToRGB555(0x00FF00), 0x03E0); // green
+    EXPECT_EQ(ColorToRGB555(0xFF0000), 0x7C00); // blue
 }
 
 TEST(MobileRecord, BodyOverSixteenBitsIsRefusedNotWrapped)

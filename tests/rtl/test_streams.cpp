@@ -28,8 +28,8 @@ TEST(Streams, ReadPastTheEndRaisesAndLeavesTheBufferUntouched)
     uint8_t out[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     m.SetPosition(1);
     EXPECT_THROW(m.ReadBuffer(out, 3), EReadError);
-    EXPECT_EQ(out[0], 9);             // nothing was copied
-    EXPECT_EQ(m.Position(), 1);       // and the position did not move
+    EXPECT_EQ(out[0], 9);       // nothing was copied
+    EXPECT_EQ(m.Position(), 1); // and the position did not move
     EXPECT_THROW(m.ReadBuffer(out, -1), EReadError);
     EXPECT_THROW(m.ReadU32(), EReadError);
     m.ReadBuffer(out, 2);
@@ -40,7 +40,7 @@ TEST(Streams, SeekAndSizeRules)
 {
     TMemoryStream m;
     m.SetPosition(10);
-    m.WriteU8(7);                     // writing past the end grows the stream
+    m.WriteU8(7); // writing past the end grows the stream
     EXPECT_EQ(m.Size(), 11);
     EXPECT_EQ(m.Seek(-100, soCurrent), 0);
     EXPECT_EQ(m.Seek(-1, soEnd), 10);
@@ -50,8 +50,8 @@ TEST(Streams, SeekAndSizeRules)
 
 class FileStreams : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("velmora_streams_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora_streams_" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };

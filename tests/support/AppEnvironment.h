@@ -12,8 +12,7 @@ template <class TApp> class TAppEnvironment : public testing::Environment {
 public:
     explicit TAppEnvironment(std::function<void()> before = {}, std::function<void()> after = {})
         : FBefore(std::move(before)), FAfter(std::move(after))
-    {
-    }
+    {}
     void SetUp() override
     {
         FApp = std::make_unique<TApp>(FArgc, FArgv);
@@ -33,6 +32,6 @@ private:
     std::function<void()> FBefore, FAfter;
 };
 
-#define VELMORA_TEST_APPLICATION(App, ...)                                                                      \
-    [[maybe_unused]] static testing::Environment* const VelmoraTestApplication =                               \
+#define VELMORA_TEST_APPLICATION(App, ...)                                                                             \
+    [[maybe_unused]] static testing::Environment* const VelmoraTestApplication =                                       \
         testing::AddGlobalTestEnvironment(new TAppEnvironment<App>(__VA_ARGS__))

@@ -2,9 +2,9 @@
 // no dangling entry behind (the sanitizer would see it).
 #include <gtest/gtest.h>
 
+#include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/core/Component.h"
 #include "platform/vcl/core/Forms.h"
-#include "platform/vcl/controls/StdControls.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ TEST(Components, OwnerFreesWhatItOwnsAndLosesWhatGoesFirst)
     auto* owner = new TComponent(nullptr);
     auto* a = new TCounted(owner, gone);
     auto* b = new TCounted(owner, gone);
-    new TCounted(a, gone);  // owned by a, freed with it
+    new TCounted(a, gone); // owned by a, freed with it
     EXPECT_EQ(owner->ComponentCount(), 2);
-    delete b;  // leaves its owner's list
+    delete b; // leaves its owner's list
     EXPECT_EQ(gone, 1);
     ASSERT_EQ(owner->ComponentCount(), 1);
     EXPECT_EQ(owner->Components(0), a);
@@ -44,7 +44,7 @@ TEST(Components, NamesAreUniquePerOwnerIgnoringCase)
     EXPECT_EQ(owner.FindComponent("xdegedit"), a);
     EXPECT_THROW(b->SetName("XDEGEDIT"), EComponentError);
     EXPECT_TRUE(b->Name().empty());
-    a->SetName("XDegEdit");  // its own name again is fine
+    a->SetName("XDegEdit"); // its own name again is fine
     b->SetName("YDegEdit");
     EXPECT_EQ(owner.FindComponent("YDegEdit"), b);
     EXPECT_EQ(owner.FindComponent(""), nullptr);
@@ -88,4 +88,4 @@ TEST(Components, MethodsServeAsHandlers)
     EXPECT_FALSE(form.CloseQuery());
 }
 
-}  // namespace
+} // namespace

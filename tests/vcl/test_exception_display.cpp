@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/Forms.h"
-#include "platform/vcl/menus/Menus.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
-#include "platform/vcl/controls/StdControls.h"
+#include "platform/vcl/menus/Menus.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct TThrowCase {
     const char* What;
     std::function<void()> Throw;
     bool Shown;
-    AnsiString Text;  // what the box says
+    AnsiString Text; // what the box says
 };
 
 const TThrowCase kThrows[] = {
@@ -116,7 +116,9 @@ TEST(ExceptionDisplayHook, OnExceptionTakesThePlaceOfTheBox)
         seen = e.Message();
     };
     TForm form(nullptr);
-    form.OnMouseUp = [](TObject*, TMouseButton, TShiftState, int, int) { throw EListError("List index out of bounds"); };
+    form.OnMouseUp = [](TObject*, TMouseButton, TShiftState, int, int) {
+        throw EListError("List index out of bounds");
+    };
     form.Show();
     SendMouse(form.EventWidget(), QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
     Application->OnException = nullptr;
@@ -125,4 +127,4 @@ TEST(ExceptionDisplayHook, OnExceptionTakesThePlaceOfTheBox)
     EXPECT_TRUE(dialogs.Boxes.empty());
 }
 
-}  // namespace
+} // namespace

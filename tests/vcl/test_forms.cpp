@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,23 +13,22 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/core/Application.h"
 #include "platform/vcl/controls/Buttons.h"
-#include "platform/vcl/core/Cursors.h"
-#include "platform/vcl/dialogs/FileDialogs.h"
-#include "platform/vcl/core/Forms.h"
-#include "platform/vcl/menus/Menus.h"
 #include "platform/vcl/controls/PageControl.h"
-#include "platform/vcl/core/Screen.h"
-#include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "platform/vcl/controls/StatusBar.h"
 #include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/controls/ToolBars.h"
 #include "platform/vcl/controls/ViewForm.h"
+#include "platform/vcl/core/Application.h"
+#include "platform/vcl/core/Cursors.h"
+#include "platform/vcl/core/Forms.h"
+#include "platform/vcl/core/Screen.h"
+#include "platform/vcl/dialogs/FileDialogs.h"
+#include "platform/vcl/dialogs/ScriptedDialogs.h"
+#include "platform/vcl/menus/Menus.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ struct TMainShape {
 TEST(Forms, AlignedControlsShareTheClientAreaAsOnThePlatform)
 {
     TMainShape m;
-    EXPECT_EQ(Rect(m.Tools), "2,4 69x22");  // three buttons of 23 side by side, centred in the row
-    EXPECT_EQ(m.Bar->Height(), 26 + 4);     // one row, auto-sized
+    EXPECT_EQ(Rect(m.Tools), "2,4 69x22"); // three buttons of 23 side by side, centred in the row
+    EXPECT_EQ(m.Bar->Height(), 26 + 4);    // one row, auto-sized
     int top = m.Bar->Height();
     int bottom = 437 - 19;
     EXPECT_EQ(Rect(m.Bar), "0,0 633x" + std::to_string(top));
@@ -115,14 +115,14 @@ TEST(Forms, ABorderlessFormBecomesAChildWindowInEitherOrder)
 {
     TForm main(nullptr);
     auto* early = new TViewForm(&main);
-    early->Show();  // shown first, parented after
+    early->Show(); // shown first, parented after
     early->SetParent(&main);
     early->SetAlign(alClient);
     main.Show();
     EXPECT_FALSE(early->Widget()->isWindow());
     EXPECT_TRUE(early->Widget()->isVisible());
     EXPECT_EQ(early->Widget()->parentWidget(), main.ClientWidget());
-    early->SetParent(nullptr);  // and back to a window of its own
+    early->SetParent(nullptr); // and back to a window of its own
     EXPECT_TRUE(early->Widget()->isWindow());
     EXPECT_TRUE(early->Widget()->isVisible());
 }
@@ -166,9 +166,9 @@ public:
     }
     bool Execute(AnsiString& name)
     {
-        Edit->SetText(name);  // load
+        Edit->SetText(name); // load
         if (ShowModal() != mrOk) return false;
-        name = Edit->Text();  // store
+        name = Edit->Text(); // store
         return true;
     }
     TEdit* Edit;
@@ -191,9 +191,9 @@ TEST(Forms, ModalExecuteIsAnsweredWithoutAWindow)
     AnsiString name = "Base";
     EXPECT_TRUE(dlg.Execute(name));
     EXPECT_EQ(name, "Base Library");
-    EXPECT_FALSE(dlg.Execute(name));  // cancelled: the caller's value stays
+    EXPECT_FALSE(dlg.Execute(name)); // cancelled: the caller's value stays
     EXPECT_EQ(name, "Base Library");
-    EXPECT_FALSE(dlg.Execute(name));  // no answer left: cancelled, and counted
+    EXPECT_FALSE(dlg.Execute(name)); // no answer left: cancelled, and counted
     EXPECT_EQ(dialogs.Unanswered, 1);
     EXPECT_EQ(dialogs.ModalForms.size(), 3u);
     EXPECT_FALSE(dlg.Visible());
@@ -209,11 +209,14 @@ TEST(Forms, TheRealModalLoopEndsWithTheModalResult)
     dlg.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = refusals-- <= 0; };
     // Once shown, the OK button is pressed twice: the first close is refused.
     dlg.OnShow = [&](TObject*) {
-        QMetaObject::invokeMethod(ok->Widget(), [ok] {
-            static_cast<QAbstractButton*>(ok->Widget())->click();
-            QMetaObject::invokeMethod(ok->Widget(), [ok] { static_cast<QAbstractButton*>(ok->Widget())->click(); },
-                                      Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ok->Widget(),
+            [ok] {
+                static_cast<QAbstractButton*>(ok->Widget())->click();
+                QMetaObject::invokeMethod(
+                    ok->Widget(), [ok] { static_cast<QAbstractButton*>(ok->Widget())->click(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     };
     // Should the clicks go astray, the loop still ends and the test fails instead of waiting.
     QTimer::singleShot(5000, ok->Widget(), [&] { dlg.SetModalResult(mrAbort); });
@@ -244,7 +247,7 @@ TEST(Forms, CloseAsksFirstAndHidesOrKeeps)
     tool.Close();
     EXPECT_TRUE(tool.Visible());
     wanted = caHide;
-    tool.Widget()->close();  // the window's own close button
+    tool.Widget()->close(); // the window's own close button
     EXPECT_FALSE(tool.Visible());
     EXPECT_EQ(log, "query;query;close;query;close;");
 }
@@ -313,9 +316,9 @@ TEST(Forms, PaletteTabsOnTheLeftWithAScrollingColumnOfButtons)
     auto* tabs = static_cast<QTabWidget*>(m.MapTools->Widget());
     EXPECT_EQ(tabs->tabPosition(), QTabWidget::West);
     EXPECT_EQ(tabs->count(), 3);
-    m.MapTools->SetActivePageIndex(2);  // in code: no OnChange
+    m.MapTools->SetActivePageIndex(2); // in code: no OnChange
     EXPECT_TRUE(changes.empty());
-    tabs->tabBar()->setCurrentIndex(1);  // as a click on the tab does
+    tabs->tabBar()->setCurrentIndex(1); // as a click on the tab does
     EXPECT_EQ(changes, std::set<int>{1});
 
     // Palettes are rebuilt by deleting every tab but the first; their buttons go too.
@@ -336,16 +339,16 @@ TEST(Forms, TheEightCursorsAreDrawnAndLoadIntoTheScreensTable)
         EXPECT_EQ(c.Image.size(), QSize(32, 32));
         EXPECT_TRUE(c.Image.rect().contains(c.HotX, c.HotY));
         EXPECT_TRUE(c.Image.hasAlphaChannel());
-        EXPECT_EQ(c.Image.pixelColor(31, 0).alpha(), 0) << n;  // a corner stays clear
+        EXPECT_EQ(c.Image.pixelColor(31, 0).alpha(), 0) << n; // a corner stays clear
         looks.insert(qHashBits(c.Image.constBits(), size_t(c.Image.sizeInBytes())));
     }
-    EXPECT_EQ(looks.size(), 8u);  // eight different pictures
+    EXPECT_EQ(looks.size(), 8u); // eight different pictures
     TCursorImage none;
     EXPECT_FALSE(CursorResourceImage("NOSUCH", none));
 
     Screen->SetCursors(3, LoadCursorResource("ADDOBJECT"));
     EXPECT_EQ(Screen->Cursors(3).shape(), Qt::BitmapCursor);
-    EXPECT_EQ(Screen->Cursors(9).shape(), Qt::ArrowCursor);  // nothing loaded there
+    EXPECT_EQ(Screen->Cursors(9).shape(), Qt::ArrowCursor); // nothing loaded there
     EXPECT_EQ(Screen->Cursors(crHourGlass).shape(), Qt::WaitCursor);
     TForm view(nullptr);
     view.SetCursor(3);
@@ -362,18 +365,18 @@ TEST(Forms, TheScaleBoxReportsOnlyTheUsersChoice)
     std::string log;
     box->OnSelect = [&](TObject*) { log += "select " + box->Text() + ";"; };
     box->OnChange = [&](TObject*) { log += "change " + box->Text() + ";"; };
-    box->SetItemIndex(3);  // the program's own choice fires nothing
+    box->SetItemIndex(3); // the program's own choice fires nothing
     EXPECT_EQ(box->Text(), "100");
     EXPECT_EQ(box->ItemIndex(), 3);
     form.Show();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(box->Widget(), &down);  // the user steps to the next item
+    QApplication::sendEvent(box->Widget(), &down); // the user steps to the next item
     EXPECT_EQ(box->ItemIndex(), 4);
     QLineEdit* edit = box->Widget()->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->setCursorPosition(3);
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
-    QApplication::sendEvent(edit, &typed);  // and types on
+    QApplication::sendEvent(edit, &typed); // and types on
     EXPECT_EQ(log, "select 200;change 2005;");
     EXPECT_EQ(box->Items().IndexOf("700"), 9);
     EXPECT_THROW(box->Items().Strings(10), EListError);
@@ -426,4 +429,4 @@ TEST(Forms, ChoosersAreAnsweredInAdvance)
     EXPECT_EQ(dialogs.Boxes.back().Text, "Done");
 }
 
-}  // namespace
+} // namespace

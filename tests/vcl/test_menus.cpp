@@ -55,26 +55,26 @@ protected:
 TEST_F(Menus, RadioItemsOfOneGroupExcludeEachOther)
 {
     items[0]->SetChecked(true);
-    items[3]->SetChecked(true);  // another group: page 0 stays checked
+    items[3]->SetChecked(true); // another group: page 0 stays checked
     EXPECT_EQ(Checked(), "1001");
     items[2]->SetChecked(true);
     EXPECT_EQ(Checked(), "0011");
-    items[2]->SetChecked(false);  // in code a radio item can be cleared
+    items[2]->SetChecked(false); // in code a radio item can be cleared
     EXPECT_EQ(Checked(), "0001");
-    EXPECT_TRUE(log.empty());  // setting a check mark is no click
+    EXPECT_TRUE(log.empty()); // setting a check mark is no click
 }
 
 TEST_F(Menus, AChoiceChecksBeforeItsHandlerAndAChosenRadioItemStaysChosen)
 {
     items[0]->SetChecked(true);
-    items[1]->Action()->trigger();  // as the user's choice arrives
+    items[1]->Action()->trigger(); // as the user's choice arrives
     EXPECT_EQ(Checked(), "0100");
-    items[1]->Action()->trigger();  // the current page chosen again
+    items[1]->Action()->trigger(); // the current page chosen again
     EXPECT_EQ(Checked(), "0100");
     EXPECT_EQ(log, "1+;1+;");
     EXPECT_TRUE(items[1]->Action()->isChecked());
 
-    auto* grid = new TMenuItem(&form);  // a plain auto-check item flips
+    auto* grid = new TMenuItem(&form); // a plain auto-check item flips
     grid->AutoCheck = true;
     grid->SetChecked(true);
     pages->Add(grid);
@@ -100,8 +100,7 @@ TEST_F(Menus, ShortcutsAsQtKeySequences)
         {ShortCut('1', TShiftState() << ssAlt << ssCtrl), "Ctrl+Alt+1"},
         {0, ""},
     };
-    for (auto [sc, text] : cases)
-        EXPECT_EQ(ShortCutToKeySequence(sc).toString().toStdString(), text) << text;
+    for (auto [sc, text] : cases) EXPECT_EQ(ShortCutToKeySequence(sc).toString().toStdString(), text) << text;
 }
 
 TEST_F(Menus, ItemsShowInTheMenuBarAndHiddenOnesKeepTheirKeys)
@@ -136,16 +135,16 @@ TEST_F(Menus, ItemsShowInTheMenuBarAndHiddenOnesKeepTheirKeys)
 TEST_F(Menus, DeleteTakesOutClearFrees)
 {
     TMenuItem* first = items[0];
-    pages->Delete(0);  // out of the menu, still owned by the form
+    pages->Delete(0); // out of the menu, still owned by the form
     EXPECT_EQ(pages->Count(), 3);
     EXPECT_EQ(first->Parent(), nullptr);
     EXPECT_THROW(pages->Items(3), EListError);
     EXPECT_THROW(pages->Insert(5, first), EListError);
     int before = form.ComponentCount();
-    pages->Clear();  // the page menu is rebuilt this way
+    pages->Clear(); // the page menu is rebuilt this way
     EXPECT_EQ(pages->Count(), 0);
     EXPECT_EQ(form.ComponentCount(), before - 3);
-    EXPECT_EQ(pages->Menu(), nullptr);  // an item without items drops no menu down
+    EXPECT_EQ(pages->Menu(), nullptr); // an item without items drops no menu down
 }
 
-}  // namespace
+} // namespace

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/core/Forms.h"
 #include "platform/vcl/controls/ViewForm.h"
+#include "platform/vcl/core/Forms.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {
@@ -14,10 +14,9 @@ namespace {
 std::string ShiftText(TShiftState s)
 {
     std::string t;
-    const std::pair<TShiftStateFlag, const char*> names[] = {{ssShift, "Shift"}, {ssAlt, "Alt"},
-                                                             {ssCtrl, "Ctrl"},   {ssLeft, "Left"},
-                                                             {ssRight, "Right"}, {ssMiddle, "Middle"},
-                                                             {ssDouble, "Double"}};
+    const std::pair<TShiftStateFlag, const char*> names[] = {
+        {ssShift, "Shift"}, {ssAlt, "Alt"},       {ssCtrl, "Ctrl"},    {ssLeft, "Left"},
+        {ssRight, "Right"}, {ssMiddle, "Middle"}, {ssDouble, "Double"}};
     for (auto [flag, name] : names)
         if (s.Contains(flag)) t += std::string(t.empty() ? "" : "+") + name;
     return t;
@@ -87,7 +86,7 @@ TEST_F(MouseEvents, WheelGoesToTheViewThenToTheMainForm)
     main.OnMouseWheel = [&](TObject* s, TShiftState sh, int delta, TPoint pos, bool& handled) {
         EXPECT_EQ(s, &main);
         TPoint expect = view->ClientToScreen(TPoint(30, 40));
-        EXPECT_EQ(pos, expect);  // screen coordinates, as the platform gives them
+        EXPECT_EQ(pos, expect); // screen coordinates, as the platform gives them
         seen += "main " + std::to_string(delta) + " [" + ShiftText(sh) + "];";
         handled = true;
     };
@@ -114,9 +113,9 @@ TEST_F(MouseEvents, ClickComesFromAPressAndAReleaseInsideBeforeTheUpHandler)
     view->OnClick = [&](TObject*) { order += "click;"; };
     view->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { order += "up;"; };
     ClickAt(view->EventWidget(), QPoint(5, 5));
-    PressRelease(view->EventWidget(), QPoint(5, 5), QPoint(1000, 5));  // released outside
+    PressRelease(view->EventWidget(), QPoint(5, 5), QPoint(1000, 5)); // released outside
     PressRelease(view->EventWidget(), QPoint(5, 5), QPoint(5, 5), Qt::RightButton);
     EXPECT_EQ(order, "click;up;up;up;");
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/controls/Buttons.h"
-#include "platform/vcl/core/Forms.h"
 #include "platform/vcl/controls/StdControls.h"
+#include "platform/vcl/core/Forms.h"
 #include "tests/vcl/VclTestHelpers.h"
 
 namespace {
@@ -62,8 +62,8 @@ protected:
 struct TGroupCase {
     const char* What;
     std::function<void(SpeedButtons&)> Act;
-    const char* Downs;   // buttons down afterwards
-    const char* Clicks;  // click handlers that ran
+    const char* Downs;  // buttons down afterwards
+    const char* Clicks; // click handlers that ran
 };
 
 class SpeedButtonCases : public SpeedButtons, public testing::WithParamInterface<TGroupCase> {};
@@ -94,8 +94,8 @@ const TGroupCase kGroupCases[] = {
      },
      "d", ""},
     {"setting Down moves the group and fires no click", [](SpeedButtons& t) { t.B('c')->SetDown(true); }, "cd", ""},
-    {"raising the down one of a group without all-up is refused",
-     [](SpeedButtons& t) { t.B('a')->SetDown(false); }, "ad", ""},
+    {"raising the down one of a group without all-up is refused", [](SpeedButtons& t) { t.B('a')->SetDown(false); },
+     "ad", ""},
     {"a button without group is never down, but clicks",
      [](SpeedButtons& t) {
          t.B('e')->SetDown(true);
@@ -104,10 +104,8 @@ const TGroupCase kGroupCases[] = {
      "ad", "e"},
     {"a release outside the button is no click",
      [](SpeedButtons& t) { PressRelease(t.B('b')->Widget(), QPoint(3, 3), QPoint(40, 40)); }, "ad", ""},
-    {"the right button clicks nothing", [](SpeedButtons& t) {
-         PressRelease(t.B('b')->Widget(), QPoint(3, 3), QPoint(3, 3), Qt::RightButton);
-     },
-     "ad", ""},
+    {"the right button clicks nothing",
+     [](SpeedButtons& t) { PressRelease(t.B('b')->Widget(), QPoint(3, 3), QPoint(3, 3), Qt::RightButton); }, "ad", ""},
     {"a disabled button ignores the mouse",
      [](SpeedButtons& t) {
          t.B('b')->SetEnabled(false);
@@ -144,4 +142,4 @@ TEST_F(SpeedButtons, ClickHandlerSeesTheNewDownStateAndMouseHandlersTheRightButt
     EXPECT_EQ(events, "up0@3,3;up0@3,3;up1@6,7;");
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/core/Forms.h"
 #include "platform/vcl/controls/SpinEdit.h"
+#include "platform/vcl/core/Forms.h"
 
 namespace {
 
@@ -39,13 +39,10 @@ struct TTextCase {
 TEST_F(SpinEdit, TextsKeepTheirFormAndReadAsTheyShould)
 {
     const TTextCase cases[] = {
-        {"", -179},     // empty: the minimum, and the text stays empty
-        {"-0", 0},      // shown as typed, read as 0
-        {"-", -179},
-        {"12", 12},
-        {"+5", 5},
-        {"-45", -45},
-        {"200", 200},   // reading does not limit; leaving the field does
+        {"", -179}, // empty: the minimum, and the text stays empty
+        {"-0", 0},  // shown as typed, read as 0
+        {"-", -179},   {"12", 12},   {"+5", 5},
+        {"-45", -45},  {"200", 200}, // reading does not limit; leaving the field does
         {"1-2", -179},
     };
     for (const TTextCase& c : cases) {
@@ -64,7 +61,7 @@ TEST_F(SpinEdit, ValuesAreLimitedWhenWrittenStepsAndLeavingTheField)
     spin->StepBy(1);
     EXPECT_EQ(spin->Text(), "-6");
     spin->SetText("");
-    spin->StepBy(-1);  // from the minimum, and no lower
+    spin->StepBy(-1); // from the minimum, and no lower
     EXPECT_EQ(spin->Text(), "-179");
 
     spin->SetText("250");
@@ -73,9 +70,9 @@ TEST_F(SpinEdit, ValuesAreLimitedWhenWrittenStepsAndLeavingTheField)
     EXPECT_EQ(spin->Text(), "179");
     spin->SetText("");
     QApplication::sendEvent(spin->Widget(), &out);
-    EXPECT_EQ(spin->Text(), "");  // an empty field stays empty
+    EXPECT_EQ(spin->Text(), ""); // an empty field stays empty
 
-    TCSpinEdit open(&form);  // no range: nothing is limited
+    TCSpinEdit open(&form); // no range: nothing is limited
     open.SetValue(-100000);
     EXPECT_EQ(open.Text(), "-100000");
 }
@@ -83,7 +80,7 @@ TEST_F(SpinEdit, ValuesAreLimitedWhenWrittenStepsAndLeavingTheField)
 TEST_F(SpinEdit, EveryTextChangeFiresOnChangeAndOnlyNumberCharactersCanBeTyped)
 {
     spin->SetText("-0");
-    spin->SetText("-0");  // no change, no event
+    spin->SetText("-0"); // no change, no event
     spin->SetValue(3);
     spin->SetText("");
     EXPECT_EQ(changes, 3);
@@ -100,4 +97,4 @@ TEST_F(SpinEdit, EveryTextChangeFiresOnChangeAndOnlyNumberCharactersCanBeTyped)
     EXPECT_EQ(spin->Text(), "12-");
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ TForm* ParentForm(TControl* c)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // --- TSpeedButton ---
 
@@ -29,7 +29,7 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner)
     FWidth = 23;
     FHeight = 22;
     auto* w = new TControlWidget<QToolButton>(this);
-    w->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    w->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
     w->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SetWidget(w);
 }

@@ -13,10 +13,7 @@
 
 // --- TTabSheet ---
 
-TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner)
-{
-    SetWidget(new TControlWidget<QWidget>(this));
-}
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { SetWidget(new TControlWidget<QWidget>(this)); }
 
 TTabSheet::~TTabSheet()
 {
@@ -132,7 +129,7 @@ void TPageControl::SetTabPosition(TTabPosition position)
 
 void TPageControl::AttachChildWidget(TControl* control)
 {
-    if (dynamic_cast<TTabSheet*>(control)) return;  // the tab widget takes it as a page
+    if (dynamic_cast<TTabSheet*>(control)) return; // the tab widget takes it as a page
     TWinControl::AttachChildWidget(control);
 }
 

@@ -47,7 +47,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TCSpinEdit::TCSpinEdit(TComponent* owner) : TWinControl(owner)
 {
@@ -93,10 +93,7 @@ int TCSpinEdit::CheckValue(int value) const
 
 void TCSpinEdit::SetValue(int value) { SetText(IntToStr(CheckValue(value))); }
 
-void TCSpinEdit::StepBy(int steps)
-{
-    SetValue(Value() + steps * Increment);
-}
+void TCSpinEdit::StepBy(int steps) { SetValue(Value() + steps * Increment); }
 
 void TCSpinEdit::FocusLost()
 {

@@ -32,7 +32,8 @@ TStatusBar::~TStatusBar() = default;
 
 TStatusPanel* TStatusBar::Panels(int index) const
 {
-    if (index < 0 || index >= PanelCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= PanelCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return FPanels[static_cast<size_t>(index)].get();
 }
 

@@ -18,7 +18,7 @@ void CheckIndex(int index, int count)
     if (index < 0 || index >= count) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-}  // namespace
+} // namespace
 
 // --- TLabel ---
 
@@ -48,7 +48,9 @@ void TLabel::SetAlignment(TAlignment alignment)
 {
     auto* w = static_cast<QLabel*>(Widget());
     if (!w) return;
-    Qt::Alignment h = alignment == taCenter ? Qt::AlignHCenter : alignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment h = alignment == taCenter         ? Qt::AlignHCenter
+                      : alignment == taRightJustify ? Qt::AlignRight
+                                                    : Qt::AlignLeft;
     w->setAlignment(h | Qt::AlignTop);
 }
 

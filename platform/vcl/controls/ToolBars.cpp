@@ -13,7 +13,7 @@ void Place(TControl* c, int left, int top)
     if (c->Left() != left || c->Top() != top) c->SetBounds(left, top, c->Width(), c->Height());
 }
 
-}  // namespace
+} // namespace
 
 TToolBar::TToolBar(TComponent* owner) : TWinControl(owner)
 {

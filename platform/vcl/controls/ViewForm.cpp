@@ -36,7 +36,8 @@ void TViewForm::Paint()
     if (!FImage.isNull()) p.drawImage(0, 0, FImage);
     // What the image does not cover shows the form's colour.
     QColor back = ColorToQColor(FColor);
-    if (FImage.width() < area.width()) p.fillRect(FImage.width(), 0, area.width() - FImage.width(), area.height(), back);
+    if (FImage.width() < area.width())
+        p.fillRect(FImage.width(), 0, area.width() - FImage.width(), area.height(), back);
     if (FImage.height() < area.height())
         p.fillRect(0, FImage.height(), std::min(FImage.width(), area.width()), area.height() - FImage.height(), back);
 }

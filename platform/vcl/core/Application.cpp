@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/core/QtText.h"
 #include "platform/vcl/core/Screen.h"
+#include "platform/vcl/dialogs/DialogServices.h"
 
 TApplication* Application = nullptr;
 
@@ -31,7 +31,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 void Abort() { throw EAbort(); }
 
@@ -47,7 +47,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 
 TApplication::~TApplication()
 {
-    DestroyComponents();  // the forms, while Qt is still there
+    DestroyComponents(); // the forms, while Qt is still there
     delete Screen;
     Screen = nullptr;
     if (Application == this) Application = nullptr;
@@ -104,7 +104,4 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
     return MessageBoxService().MessageBox(text, caption, flags);
 }
 
-std::string TApplication::ExeName() const
-{
-    return QCoreApplication::applicationFilePath().toStdString();
-}
+std::string TApplication::ExeName() const { return QCoreApplication::applicationFilePath().toStdString(); }

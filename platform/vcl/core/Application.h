@@ -29,8 +29,7 @@ public:
     void Initialize() {}
     // Creates a form owned by the application; the first one becomes the main form. The
     // reference is set before the form's creation handler runs.
-    template <class T>
-    void CreateForm(T*& reference)
+    template <class T> void CreateForm(T*& reference)
     {
         T* form = new T(this);
         reference = form;

@@ -19,7 +19,7 @@ TColor FallbackSystemColor(unsigned index)
     case 20: return 0xFFFFFF;
     case 23: return 0x000000;
     case 24: return 0xE1FFFF;
-    default: return 0xC8D0D4;  // the button face, also for numbers we do not know
+    default: return 0xC8D0D4; // the button face, also for numbers we do not know
     }
 }
 
@@ -34,7 +34,10 @@ bool PaletteRole(unsigned index, QPalette::ColorGroup& group, QPalette::ColorRol
     case 14: role = QPalette::HighlightedText; return true;
     case 15: role = QPalette::Button; return true;
     case 16: role = QPalette::Mid; return true;
-    case 17: group = QPalette::Disabled; role = QPalette::Text; return true;
+    case 17:
+        group = QPalette::Disabled;
+        role = QPalette::Text;
+        return true;
     case 18: role = QPalette::ButtonText; return true;
     case 20: role = QPalette::Light; return true;
     case 23: role = QPalette::ToolTipText; return true;
@@ -43,7 +46,7 @@ bool PaletteRole(unsigned index, QPalette::ColorGroup& group, QPalette::ColorRol
     }
 }
 
-}  // namespace
+} // namespace
 
 TColor QColorToColor(const QColor& color)
 {

@@ -8,7 +8,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/core/VclTypes.h"
 
-class EComponentError : public Exception { using Exception::Exception; };
+class EComponentError : public Exception {
+    using Exception::Exception;
+};
 
 class TComponent : public TObject {
 public:

@@ -32,13 +32,11 @@ struct TControlEvents {
     static void Paint(TControl* c);
 };
 
-template <class Base>
-class TControlWidget : public Base, public IControlWidget {
+template <class Base> class TControlWidget : public Base, public IControlWidget {
 public:
     template <class... A>
     explicit TControlWidget(TControl* control, A&&... args) : Base(std::forward<A>(args)...), FControl(control)
-    {
-    }
+    {}
     void DetachControl() override { FControl = nullptr; }
     TControl* Control() const { return FControl; }
 

@@ -11,9 +11,9 @@
 
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/ControlWidget.h"
-#include "platform/vcl/menus/Menus.h"
 #include "platform/vcl/core/QtText.h"
 #include "platform/vcl/core/Screen.h"
+#include "platform/vcl/menus/Menus.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // --- event routing ---
 
@@ -96,7 +96,7 @@ bool TControlEvents::Wheel(TControl* c, QWheelEvent* e)
         e->accept();
         return true;
     }
-    if (c->NativeMouse()) return false;  // the widget scrolls or steps itself
+    if (c->NativeMouse()) return false; // the widget scrolls or steps itself
     // As on the platform, a wheel the control leaves goes to its parent, and on up;
     // a parent that scrolls by itself (a page scroller) gets the event as it came.
     for (TControl* p = c->Parent(); p; p = p->Parent()) {
@@ -170,7 +170,7 @@ void TControl::SetWidget(QWidget* widget, QWidget* eventWidget)
     FEventWidget = eventWidget;
     QWidget* ev = EventWidget();
     if (ev) {
-        ev->setMouseTracking(true);  // moves without a button report too
+        ev->setMouseTracking(true); // moves without a button report too
         HandleTable()[ev] = this;
     }
     if (widget) {
@@ -466,7 +466,7 @@ void TWinControl::PlaceChildWidget(TControl* control)
 void TWinControl::ApplyBounds()
 {
     TControl::ApplyBounds();
-    Realign();  // a hidden widget hears of its new size only when shown
+    Realign(); // a hidden widget hears of its new size only when shown
 }
 
 void TWinControl::WidgetGeometryChanged(bool resized)
@@ -487,7 +487,7 @@ void TWinControl::Realign()
 {
     if (FDestroying) return;
     if (FAligning) {
-        FAlignPending = true;  // a handler changed a size while we were placing
+        FAlignPending = true; // a handler changed a size while we were placing
         return;
     }
     ++FAligning;
@@ -556,7 +556,8 @@ void TWinControl::UpdateTabOrder()
     std::vector<TWinControl*> list;
     for (TControl* c : FControls)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FTabOrder >= 0 && w->Widget()) list.push_back(w);
-    std::stable_sort(list.begin(), list.end(), [](TWinControl* a, TWinControl* b) { return a->FTabOrder < b->FTabOrder; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->FTabOrder < b->FTabOrder; });
     for (size_t i = 1; i < list.size(); ++i) QWidget::setTabOrder(list[i - 1]->Widget(), list[i]->Widget());
 }
 

@@ -84,8 +84,8 @@ public:
 
     // Fires OnClick (buttons add their own steps first).
     virtual void Click();
-    void Repaint();     // paints now
-    void Invalidate();  // paints at the next turn of the loop
+    void Repaint();    // paints now
+    void Invalidate(); // paints at the next turn of the loop
     void BringToFront();
 
     // The outer widget, and the one that receives the mouse and paints (a form's client
@@ -190,8 +190,7 @@ TControl* FindControl(THandle handle);
 // exception display, and the program goes on.
 void HandleHandlerException(TObject* sender);
 
-template <class F>
-void SafeCall(TObject* sender, F&& step)
+template <class F> void SafeCall(TObject* sender, F&& step)
 {
     try {
         step();

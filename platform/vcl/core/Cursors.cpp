@@ -24,8 +24,8 @@ void Stroke(QPainter& p, const std::function<void(QPainter&)>& draw)
 
 void Arrow(QPainter& p)
 {
-    QPolygon arrow({QPoint(1, 1), QPoint(1, 16), QPoint(5, 12), QPoint(8, 18), QPoint(10, 17), QPoint(7, 11),
-                    QPoint(12, 11)});
+    QPolygon arrow(
+        {QPoint(1, 1), QPoint(1, 16), QPoint(5, 12), QPoint(8, 18), QPoint(10, 17), QPoint(7, 11), QPoint(12, 11)});
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPolygon(arrow);
@@ -52,7 +52,7 @@ void ArrowHead(QPainter& p, QPoint tip, QPoint dir)
 
 bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
 {
-    if (name == "ADDOBJECT") {  // arrow with a new polygon
+    if (name == "ADDOBJECT") { // arrow with a new polygon
         Arrow(p);
         Stroke(p, [](QPainter& q) {
             q.drawPolygon(QPolygon({QPoint(16, 20), QPoint(27, 18), QPoint(29, 28), QPoint(18, 29)}));
@@ -60,25 +60,25 @@ bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
             q.drawLine(19, 24, 25, 24);
         });
         hx = 1, hy = 1;
-    } else if (name == "ADDBGIMAGE") {  // arrow with a picture
+    } else if (name == "ADDBGIMAGE") { // arrow with a picture
         Arrow(p);
         Stroke(p, [](QPainter& q) {
             q.drawRect(15, 17, 14, 11);
             q.drawPolyline(QPolygon({QPoint(16, 27), QPoint(20, 21), QPoint(23, 25), QPoint(25, 23), QPoint(28, 27)}));
         });
         hx = 1, hy = 1;
-    } else if (name == "ADDMARK") {  // cross with an icon
+    } else if (name == "ADDMARK") { // cross with an icon
         Cross(p);
         Stroke(p, [](QPainter& q) { q.drawEllipse(20, 20, 8, 8); });
         hx = 15, hy = 15;
-    } else if (name == "ADDMARK1") {  // cross with a complex icon: two pictures
+    } else if (name == "ADDMARK1") { // cross with a complex icon: two pictures
         Cross(p);
         Stroke(p, [](QPainter& q) {
             q.drawRect(19, 19, 7, 7);
             q.drawRect(22, 22, 7, 7);
         });
         hx = 15, hy = 15;
-    } else if (name == "MOVENODE") {  // a node with four arrows
+    } else if (name == "MOVENODE") { // a node with four arrows
         Stroke(p, [](QPainter& q) {
             q.drawLine(15, 2, 15, 28);
             q.drawLine(2, 15, 28, 15);
@@ -91,7 +91,7 @@ bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
         p.setBrush(Qt::white);
         p.drawRect(12, 12, 6, 6);
         hx = 15, hy = 15;
-    } else if (name == "RESIZE") {  // a corner drawn out both ways
+    } else if (name == "RESIZE") { // a corner drawn out both ways
         Stroke(p, [](QPainter& q) {
             q.drawLine(5, 5, 25, 25);
             q.drawLine(5, 5, 11, 5);
@@ -100,7 +100,7 @@ bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
             q.drawLine(25, 25, 25, 19);
         });
         hx = 15, hy = 15;
-    } else if (name == "EDIT") {  // a pencil, writing with its tip
+    } else if (name == "EDIT") { // a pencil, writing with its tip
         QPolygon pencil({QPoint(1, 30), QPoint(3, 23), QPoint(22, 4), QPoint(27, 9), QPoint(8, 28)});
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::white);
@@ -108,7 +108,7 @@ bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
         p.drawLine(3, 23, 8, 28);
         p.drawLine(19, 7, 24, 12);
         hx = 1, hy = 30;
-    } else if (name == "DIVOBJECT") {  // a cross with the cutting line through it
+    } else if (name == "DIVOBJECT") { // a cross with the cutting line through it
         Cross(p);
         Stroke(p, [](QPainter& q) {
             for (int i = 0; i < 4; ++i) q.drawLine(18 + i * 3, 12 - i * 3, 19 + i * 3, 11 - i * 3);
@@ -121,7 +121,7 @@ bool Draw(std::string_view name, QPainter& p, int& hx, int& hy)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CursorResourceImage(std::string_view name, TCursorImage& out)
 {

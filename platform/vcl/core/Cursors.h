@@ -7,7 +7,7 @@
 #include <QImage>
 
 struct TCursorImage {
-    QImage Image;  // 32 x 32, with transparency
+    QImage Image; // 32 x 32, with transparency
     int HotX = 0;
     int HotY = 0;
 };

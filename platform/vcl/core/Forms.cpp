@@ -11,9 +11,9 @@
 
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/ControlWidget.h"
+#include "platform/vcl/core/QtText.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/menus/Menus.h"
-#include "platform/vcl/core/QtText.h"
 
 // The window around the client area: it hears of showing, hiding, closing and sizing.
 class TFormWindow : public QWidget {
@@ -73,7 +73,7 @@ protected:
     void moveEvent(QMoveEvent* e) override { QWidget::moveEvent(e); }
 };
 
-}  // namespace
+} // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner)
 {
@@ -190,7 +190,7 @@ void TForm::ApplyWindowFlags()
     }
     if (w->windowFlags() == flags) return;
     bool shown = w->isVisible();
-    w->setWindowFlags(flags);  // hides the widget
+    w->setWindowFlags(flags); // hides the widget
     if (FParent)
         ApplyVisible();
     else if (shown)
@@ -235,7 +235,7 @@ void TForm::SetVisible(bool visible)
         }
     }
     FShownOnce = true;
-    if (w->isVisible()) w->raise();  // shown again: brought to the front
+    if (w->isVisible()) w->raise(); // shown again: brought to the front
     w->show();
 }
 
@@ -255,10 +255,7 @@ void TForm::WindowActivation(bool active)
     if (!active && OnDeactivate) OnDeactivate(this);
 }
 
-void TForm::WindowCloseRequested()
-{
-    Close();
-}
+void TForm::WindowCloseRequested() { Close(); }
 
 bool TForm::CloseQuery()
 {
@@ -292,7 +289,8 @@ void TForm::Release()
 {
     QPointer<QWidget> alive(Widget());
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [alive, this] {
+        QCoreApplication::instance(),
+        [alive, this] {
             if (alive) delete this;
         },
         Qt::QueuedConnection);

@@ -8,6 +8,5 @@ QString AnsiToQString(std::string_view s)
 
 AnsiString QStringToAnsi(const QString& s)
 {
-    return WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                          static_cast<size_t>(s.size())));
+    return WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
 }

@@ -36,7 +36,7 @@ bool StandardShape(TCursor index, Qt::CursorShape& shape)
     }
 }
 
-}  // namespace
+} // namespace
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
 

@@ -31,8 +31,16 @@ public:
     constexpr TShiftState() = default;
     constexpr explicit TShiftState(uint8_t bits) : FBits(bits) {}
     constexpr bool Contains(TShiftStateFlag f) const { return (FBits & f) != 0; }
-    constexpr TShiftState& operator<<(TShiftStateFlag f) { FBits |= f; return *this; }
-    constexpr TShiftState& operator>>(TShiftStateFlag f) { FBits &= uint8_t(~f); return *this; }
+    constexpr TShiftState& operator<<(TShiftStateFlag f)
+    {
+        FBits |= f;
+        return *this;
+    }
+    constexpr TShiftState& operator>>(TShiftStateFlag f)
+    {
+        FBits &= uint8_t(~f);
+        return *this;
+    }
     constexpr bool Empty() const { return FBits == 0; }
     constexpr uint8_t Bits() const { return FBits; }
     friend constexpr bool operator==(TShiftState, TShiftState) = default;
@@ -92,15 +100,13 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
-using TMouseWheelUpDownEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // A handler from a method, as the forms assign their published handlers:
 //   Button->OnClick = Method(this, &TMap::TBSelectClick);
-template <class T, class... A>
-auto Method(T* object, void (T::*method)(A...))
+template <class T, class... A> auto Method(T* object, void (T::*method)(A...))
 {
     return [object, method](A... args) { (object->*method)(args...); };
 }

@@ -30,7 +30,10 @@ public:
         case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
         default: break;
         }
-        struct TChoice { QMessageBox::StandardButton Button; int Id; };
+        struct TChoice {
+            QMessageBox::StandardButton Button;
+            int Id;
+        };
         std::vector<TChoice> choices;
         switch (flags & 0x0F) {
         case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
@@ -109,7 +112,7 @@ TMessageBoxService* CurrentBoxes = nullptr;
 TChooserService* CurrentChoosers = nullptr;
 TModalService* CurrentModal = nullptr;
 
-}  // namespace
+} // namespace
 
 TMessageBoxService& MessageBoxService() { return CurrentBoxes ? *CurrentBoxes : QtMessageBoxes; }
 TChooserService& ChooserService() { return CurrentChoosers ? *CurrentChoosers : QtChoosers; }

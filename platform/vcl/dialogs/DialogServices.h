@@ -51,10 +51,10 @@ struct TFileChooseArgs {
     bool Save = false;
     AnsiString Title;
     AnsiString Filter;
-    int FilterIndex = 1;  // 1-based, as the platform counts
+    int FilterIndex = 1; // 1-based, as the platform counts
     std::string InitialDir;
     std::string FileName;
-    AnsiString DefaultExt;  // without the dot
+    AnsiString DefaultExt; // without the dot
 };
 
 class TChooserService {

@@ -16,7 +16,7 @@ public:
     AnsiString Filter;
     int FilterIndex = 1;
     AnsiString DefaultExt;
-    std::string InitialDir;  // UTF-8 paths of the host
+    std::string InitialDir; // UTF-8 paths of the host
     std::string FileName;
 
 protected:

@@ -12,8 +12,8 @@
 
 class TScriptedDialogs : public TMessageBoxService, public TChooserService, public TModalService {
 public:
-    TScriptedDialogs();   // installs itself
-    ~TScriptedDialogs() override;  // puts back what was there before
+    TScriptedDialogs();           // installs itself
+    ~TScriptedDialogs() override; // puts back what was there before
     TScriptedDialogs(const TScriptedDialogs&) = delete;
     TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
 

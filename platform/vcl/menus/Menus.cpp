@@ -50,7 +50,7 @@ bool KeyFromVirtual(uint16_t vk, Qt::Key& key)
     }
 }
 
-}  // namespace
+} // namespace
 
 TShortCut ShortCut(uint16_t key, TShiftState shift)
 {

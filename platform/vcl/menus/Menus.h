@@ -35,7 +35,7 @@ constexpr uint16_t VK_INSERT = 0x2D;
 constexpr uint16_t VK_DELETE = 0x2E;
 constexpr uint16_t VK_ADD = 0x6B;
 constexpr uint16_t VK_SUBTRACT = 0x6D;
-constexpr uint16_t VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F12
+constexpr uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F12
 constexpr uint16_t VK_OEM_PLUS = 0xBB;
 constexpr uint16_t VK_OEM_MINUS = 0xBD;
 
@@ -118,12 +118,12 @@ protected:
     uint8_t FGroupIndex = 0;
     TShortCut FShortCut = 0;
     TMenuItem* FParent = nullptr;
-    TMainMenu* FMainMenu = nullptr;  // set on the main menu's root only
+    TMainMenu* FMainMenu = nullptr; // set on the main menu's root only
     std::vector<TMenuItem*> FItems;
     QAction* FAction = nullptr;
     std::unique_ptr<QMenu> FMenu;
     QPointer<QWidget> FContainer;
-    QPointer<QWidget> FHiddenIn;  // the window a hidden item's action was added to
+    QPointer<QWidget> FHiddenIn; // the window a hidden item's action was added to
 };
 
 class TMainMenu : public TComponent {

@@ -11,13 +11,13 @@
 #include "app/commands/NewPageForm.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/app/commands/test_file_commands_host.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/icons/MapMarks.h"
-#include "trelvane/model/objects/MapObject.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST_F(FileCommands, NewMapReplacesTheDocumentWithOnePageAskedInTheForm)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->get_Params()->ValueText(PageNameParamId), "Streets");
     EXPECT_EQ(page->Discret, 50);
-    EXPECT_EQ(page->Radius, 12742065);  // 12742064.64 held as a 32-bit float
+    EXPECT_EQ(page->Radius, 12742065); // 12742064.64 held as a 32-bit float
     EXPECT_FLOAT_EQ(page->OriginLatitude, 55.75f);
     EXPECT_FLOAT_EQ(page->OriginLongitude, 37.5f);
     ASSERT_EQ(page->LayerCount(), 1);
@@ -154,7 +154,7 @@ TEST_F(FileCommands, NewMapTakesTheBaseLibraryFromTheSettingsFileAndSkipsAnEmpty
     }
     SetSettingText(Host.Setting.CommFileName, "comm.mrk");
 
-    NewMapCommand(Host);  // no form answer: the presets
+    NewMapCommand(Host); // no form answer: the presets
 
     TMapDocument* document = Host.Doc;
     ASSERT_NE(document, nullptr);
@@ -273,7 +273,7 @@ TEST_F(FileCommands, OpenThatFailsShowsTheMessageAndMakesANewMap)
     OpenMapCommand(Host);
 
     EXPECT_THAT(ModelMessages, ElementsAre(Utf8ToAnsi("Неизвестный формат файла")));
-    ASSERT_EQ(Host.Daza->Forms.size(), 1u);  // the new-page form of the new map
+    ASSERT_EQ(Host.Daza->Forms.size(), 1u); // the new-page form of the new map
     ASSERT_NE(Host.Doc, nullptr);
     EXPECT_EQ(Host.Doc->Pages()->get_Count(), 1);
     EXPECT_EQ(Host.File, "");
@@ -283,12 +283,8 @@ TEST_F(FileCommands, OpenThatFailsShowsTheMessageAndMakesANewMap)
 TEST(MapFileName, OvmIsAppendedUnlessTheExtensionIsExactlyOvm)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/d/map", "/d/map.ovm"},
-        {"/d/map.ovm", "/d/map.ovm"},
-        {"/d/map.OVM", "/d/map.OVM.ovm"},
-        {"/d/map.txt", "/d/map.txt.ovm"},
-        {"/d.old/map", "/d.old/map.ovm"},
-        {"/d/map.ovm.bak", "/d/map.ovm.bak.ovm"},
+        {"/d/map", "/d/map.ovm"},         {"/d/map.ovm", "/d/map.ovm"},     {"/d/map.OVM", "/d/map.OVM.ovm"},
+        {"/d/map.txt", "/d/map.txt.ovm"}, {"/d.old/map", "/d.old/map.ovm"}, {"/d/map.ovm.bak", "/d/map.ovm.bak.ovm"},
     };
     for (const auto& [chosen, written] : cases) EXPECT_EQ(MapFileNameWithExtension(chosen), written) << chosen;
 }
@@ -410,4 +406,4 @@ TEST_F(FileCommands, SaveThatFailsOnlyAtTheRenameIsReportedToo)
     EXPECT_TRUE(std::filesystem::is_directory(Temp / "taken.ovm"));
 }
 
-}  // namespace
+} // namespace

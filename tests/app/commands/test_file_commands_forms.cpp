@@ -9,10 +9,10 @@
 #include "app/commands/NewPageForm.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/app/commands/test_file_commands_host.h"
-#include "trelvane/model/objects/MapObject.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 #include <filesystem>
@@ -35,13 +35,10 @@ TEST_F(NewPage, RadiusFollowsTheSurfaceOrTheGivenRadiusOverTheDiscreteness)
         int32_t PageRadius;
     };
     const Case cases[] = {
-        {0, 0, 0, 100, 6371032},
-        {0, 0, 0, 1, 637103232},   // R x pi about 2.0015e9 still fits
-        {1, 0, 0, 100, 1738000},
-        {2, 0, 0, 100, 6776000},
-        {7, 0, 0, 100, 6371032},   // an unknown surface is the Earth
-        {0, 1, 5000, 10, 50000},
-        {0, 1, 2000000000, 100000, 2000000},  // metres x 100 past 32 bits
+        {0, 0, 0, 100, 6371032}, {0, 0, 0, 1, 637103232}, // R x pi about 2.0015e9 still fits
+        {1, 0, 0, 100, 1738000}, {2, 0, 0, 100, 6776000},
+        {7, 0, 0, 100, 6371032},                                      // an unknown surface is the Earth
+        {0, 1, 5000, 10, 50000}, {0, 1, 2000000000, 100000, 2000000}, // metres x 100 past 32 bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Surface << " " << c.RadiusMetres << " " << c.Discret);
@@ -70,7 +67,7 @@ TEST_F(NewPage, ARadiusThatDoesNotFitBringsTheFormBackWithTheUsersValues)
         return 1;
     });
     Host.Daza->Answer<NewPageParams>([](NewPageParams& p) {
-        EXPECT_EQ(p.Radius, 7000000);  // as the user left it
+        EXPECT_EQ(p.Radius, 7000000); // as the user left it
         EXPECT_STREQ(p.PageName, "Big");
         p.Discret = 2;
         return 1;
@@ -111,10 +108,8 @@ TEST_F(NewPage, OriginTextsTakeTheCommaAndTheDotAndRefuseTheRest)
         bool Message;
     };
     const Case cases[] = {
-        {"0,0", "0,0", 0, 0, false},
-        {"55,5", "-37.25", 55.5f, -37.25f, false},
-        {"12,5", "east", 0, 0, true},
-        {"", "10", 0, 0, true},
+        {"0,0", "0,0", 0, 0, false},  {"55,5", "-37.25", 55.5f, -37.25f, false},
+        {"12,5", "east", 0, 0, true}, {"", "10", 0, 0, true},
         {"1e400", "10", 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -141,7 +136,7 @@ TEST_F(NewPage, GridLabelsFollowTheSettingOnlyForZeroAndOne)
         SCOPED_TRACE(setting);
         Host.Setting.GridCoords = setting;
         NewPageCommand(Host);
-        uint32_t fresh = 258;  // a new page's style
+        uint32_t fresh = 258; // a new page's style
         uint32_t expected = setting == 2 ? fresh : (fresh & ~0xFF00u) | (uint32_t(setting) << 8);
         EXPECT_EQ(Page()->GetGridStyle(), expected);
     }
@@ -214,12 +209,12 @@ TEST_F(MobileExport, TheFormOpensWithTheContentExtentAndOneSafeItemPerLayer)
 TEST_F(MobileExport, CancelledFormOrFolderExportsNothing)
 {
     Host.Daza->Answer<ExportSettings>([](ExportSettings&) { return 2; });
-    MobileExportCommand(Host);  // form cancelled
-    MobileExportCommand(Host);  // no library
+    MobileExportCommand(Host); // form cancelled
+    MobileExportCommand(Host); // no library
     EXPECT_TRUE(Scripted.FolderAnswers.empty());
     Host.Daza->Answer<ExportSettings>([](ExportSettings&) { return 1; });
     Scripted.FolderAnswers.push_back(std::nullopt);
-    MobileExportCommand(Host);  // folder cancelled
+    MobileExportCommand(Host); // folder cancelled
     EXPECT_TRUE(Exported.empty());
 }
 
@@ -283,5 +278,4 @@ TEST(MobileExportToFolder, TheCommandExportsTheCurrentPageIntoTheChosenFolder)
     for (const auto& box : host.Daza->Boxes) ADD_FAILURE() << box.Text;
 }
 
-
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/libraries/DazaZazuzev.h"
 #include "app/commands/EditorHost.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "app/settings/Settings.h"
 #include "trelvane/model/document/MapDocument.h"
 
@@ -31,8 +31,7 @@ public:
     std::vector<TBox> Boxes;
     int32_t BoxResult = 1;
 
-    template <class TBlock>
-    void Answer(std::function<int32_t(TBlock&)> play)
+    template <class TBlock> void Answer(std::function<int32_t(TBlock&)> play)
     {
         Answers.push_back([play](void* block) { return play(*static_cast<TBlock*>(block)); });
     }
@@ -42,8 +41,8 @@ public:
         Boxes.push_back({caption, text, style});
         return BoxResult;
     }
-    int32_t MsgBox(const AnsiString& caption, const AnsiString& text, const AnsiString&, const AnsiString&,
-                   uint32_t, uint32_t, const AnsiString& style) override
+    int32_t MsgBox(const AnsiString& caption, const AnsiString& text, const AnsiString&, const AnsiString&, uint32_t,
+                   uint32_t, const AnsiString& style) override
     {
         return MsgBox(caption, text, style);
     }
@@ -72,7 +71,7 @@ public:
     AnsiString Caption = "Velmora";
     TSettingData Setting;
     TFakeDialogs* Daza = &OwnDialogs;
-    TDazaZazuzev* Library = nullptr;  // the real wrapper, when set
+    TDazaZazuzev* Library = nullptr; // the real wrapper, when set
     std::string Folder;
     int SizeViews = 0, Scale100s = 0, PageMenus = 0, ViewCoords = 0, Repaints = 0;
     bool CommToolsHidden = false, GridChecked = false;

@@ -12,16 +12,15 @@
 #include "platform/dazazazuzev/DazaEntries.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/app/commands/test_file_commands_host.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
 
 // Holds the library for the whole test, so its answers outlive the wrapper's own loads.
 class DialogLibrary : public testing::Test {
@@ -61,9 +60,10 @@ protected:
 TEST_F(DialogLibrary, TheNewPageFormAnsweredByTheTestLeavesThePage)
 {
     // A radius of 7000 km at 1 cm per unit is refused (the box answered), then 20 fits.
-    Answer(Utf8ToAnsi("set 0 2\nset 8 1\nset 12 7000000\nset 4 1\nset 16 Красная планета\nset 272 -12,5\nset 528 7.25\npress 1\n"
-                      "press 1\n"
-                      "set 4 20\npress 1\n"));
+    Answer(Utf8ToAnsi(
+        "set 0 2\nset 8 1\nset 12 7000000\nset 4 1\nset 16 Красная планета\nset 272 -12,5\nset 528 7.25\npress 1\n"
+        "press 1\n"
+        "set 4 20\npress 1\n"));
     NewPageCommand(Host);
     TMapPage* page = Host.Doc->Pages()->Current();
     ASSERT_NE(page, nullptr);
@@ -107,4 +107,4 @@ TEST_F(DialogLibrary, TheExportFormKeepsOneItemPerLayerWhateverTheNames)
     EXPECT_EQ(exported[1].SearchLayer, 0);
 }
 
-}  // namespace
+} // namespace

@@ -11,38 +11,38 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QImage>
+#include <QLibrary>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/AppEnvironment.h"
-#include "app/settings/CredentialStore.h"
-#include "app/libraries/DazaZazuzev.h"
 #include "app/commands/MobileExportCommand.h"
+#include "app/libraries/DazaZazuzev.h"
 #include "app/main/MainWindow.h"
 #include "app/main/PageGeography.h"
+#include "app/settings/CredentialStore.h"
 #include "app/settings/Settings.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/dazazazuzev/DazaEntries.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
+#include "tests/support/AppEnvironment.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
 
 namespace fs = std::filesystem;
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesTheFileWithoutThePassword)
     EXPECT_EQ(SettingData.UseDirectDraw, 1);
     EXPECT_FLOAT_EQ(SettingData.LonFactor, 1.0f);
     EXPECT_TRUE(fs::is_directory(Places.CacheFolder));
-    EXPECT_FALSE(fs::exists(Places.IniFile));  // not written at start
+    EXPECT_FALSE(fs::exists(Places.IniFile)); // not written at start
 
     // No map on the command line: a current map of one page exists before the show step.
     ASSERT_NE(Window->Document, nullptr);
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, PagesKeepTheirOwnZoomAndTheirGridCheck)
     Window->N25->Items(1)->Click();
     EXPECT_EQ(pages->get_CurrentPage(), 1);
     EXPECT_FALSE(Window->GridItem->Checked());
-    EXPECT_EQ(Window->ScaleBox->Text(), "200");  // the box is not brought in line
+    EXPECT_EQ(Window->ScaleBox->Text(), "200"); // the box is not brought in line
     EXPECT_EQ(pages->Page(1)->get_Scale(), 100);
     Window->N25->Items(0)->Click();
     EXPECT_TRUE(Window->GridItem->Checked());
@@ -265,13 +265,13 @@ TEST_F(MainWindowTest, ShortSettingsFileIsTakenByteForByte)
 {
     fs::create_directories(fs::path(Places.IniFile).parent_path());
     std::vector<uint8_t> head(24, 0);
-    head[20] = 1;  // CursorCoords
-    head[8] = 7;   // UseDirectDraw
+    head[20] = 1; // CursorCoords
+    head[8] = 7;  // UseDirectDraw
     std::ofstream(Places.IniFile, std::ios::binary).write(reinterpret_cast<const char*>(head.data()), 24);
     Start(false);
     EXPECT_EQ(SettingData.CursorCoords, 1);
     EXPECT_EQ(SettingData.UseDirectDraw, 7);
-    EXPECT_EQ(SettingText(SettingData.MarkFileName), "");  // the missing tail is zero
+    EXPECT_EQ(SettingText(SettingData.MarkFileName), ""); // the missing tail is zero
     EXPECT_EQ(SettingData.LonFactor, 0.0f);
 }
 
@@ -321,12 +321,12 @@ TEST_F(MainWindowTest, PaintDrawsThePageAndWritesTheStatusTexts)
     Window->FormPaint(Window);
     const QImage& image = Window->ViewImage();
     ASSERT_EQ(image.width(), Window->MapView->Width());
-    EXPECT_EQ(Pixel(image, 50, 50), 0xFF0000u);   // red square at the origin
-    EXPECT_EQ(Pixel(image, 250, 50), 0x00FF00u);  // green one 200 units right
-    EXPECT_EQ(Pixel(image, 150, 50), 0x7F7F7Fu);  // the page's ground between them
+    EXPECT_EQ(Pixel(image, 50, 50), 0xFF0000u);  // red square at the origin
+    EXPECT_EQ(Pixel(image, 250, 50), 0x00FF00u); // green one 200 units right
+    EXPECT_EQ(Pixel(image, 150, 50), 0x7F7F7Fu); // the page's ground between them
     EXPECT_EQ(Pixel(image, 50, 110), 0x7F7F7Fu);
     EXPECT_EQ(Window->StatusBar1->Panels(2)->Text(), Utf8ToAnsi(" Объектов: 2/1"));
-    EXPECT_EQ(Window->StatusBar1->Panels(3)->Text(), "   New layer");  // the current layer's name
+    EXPECT_EQ(Window->StatusBar1->Panels(3)->Text(), "   New layer"); // the current layer's name
     EXPECT_EQ(Window->StatusBar1->Panels(1)->Text(), "");
 
     // Twice the zoom: the red square covers 200 pixels now.
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, CursorReadOutInMapUnitsAndDegrees)
     EXPECT_NE(north.find(Utf8ToAnsi("Y= 45°0'")), AnsiString::npos) << AnsiToUtf8(north);
     EXPECT_EQ(north.substr(north.size() - 1), "N");
 
-    SettingData.CursorCoords = 5;  // anything else leaves the panel alone
+    SettingData.CursorCoords = 5; // anything else leaves the panel alone
     Window->StatusBar1->Panels(0)->SetText("kept");
     Window->FormMouseMove(Window->MapView, TShiftState(), 1, 1);
     EXPECT_EQ(Window->StatusBar1->Panels(0)->Text(), "kept");
@@ -398,11 +398,11 @@ TEST_F(MainWindowTest, CoordinateFieldsKeepTheSignBelowOneDegree)
     page->SetViewCoord(x, y);
     Window->ShowViewCoordinates();
     EXPECT_EQ(Window->XDegEdit->Text(), "-0");
-    EXPECT_EQ(Window->XMinEdit->Value(), 29);  // the truncated map unit takes a little off
+    EXPECT_EQ(Window->XMinEdit->Value(), 29); // the truncated map unit takes a little off
     EXPECT_EQ(Window->YDegEdit->Text(), "0");
     int32_t vx = 0, vy = 0;
     page->GetViewCoord(vx, vy);
-    EXPECT_EQ(vx, x);  // writing the fields did not move the view
+    EXPECT_EQ(vx, x); // writing the fields did not move the view
     EXPECT_EQ(vy, y);
 
     // Typed in by the user: -0 degrees 30 minutes stays west.
@@ -567,7 +567,7 @@ TEST_F(MainWindowTest, MobileExportMenuRunsTheExportOfTheCurrentPage)
     AnswerForms("press 1\n");
     Dialogs.FolderAnswers.push_back(Path("mobile"));
     Window->N5->Click();
-    AnswerForms("press 2\n");  // cancelled form: no export
+    AnswerForms("press 2\n"); // cancelled form: no export
     Window->N5->Click();
     SetMobileExporter(nullptr);
     ASSERT_EQ(folders.size(), 1u);
@@ -628,14 +628,14 @@ TEST_F(PaletteTest, TabsAndButtonsFollowThePaletteMap)
     ASSERT_EQ(Window->MapTools->PageCount(), 2);
     EXPECT_EQ(Window->MapTools->Pages(1)->Caption(), "Lines");
     ASSERT_EQ(Window->CommTools->PageCount(), 2);
-    EXPECT_EQ(Window->CommTools->Pages(1)->Caption(), "Key");  // the key, not the name
+    EXPECT_EQ(Window->CommTools->Pages(1)->Caption(), "Key"); // the key, not the name
 
     std::vector<TSpeedButton*> buttons;
     for (int i = 0; i < Window->ComponentCount(); ++i)
-        if (auto* b = dynamic_cast<TSpeedButton*>(Window->Components(i)); b && b->GroupIndex() == 1 && b->Width() == 50 &&
-                                                                          b->Height() == 50)
+        if (auto* b = dynamic_cast<TSpeedButton*>(Window->Components(i));
+            b && b->GroupIndex() == 1 && b->Width() == 50 && b->Height() == 50)
             buttons.push_back(b);
-    ASSERT_EQ(buttons.size(), 4u);  // three object buttons, one communication button
+    ASSERT_EQ(buttons.size(), 4u); // three object buttons, one communication button
     EXPECT_EQ(buttons[0]->Top(), 2);
     EXPECT_EQ(buttons[2]->Top(), 102);
     EXPECT_EQ(buttons[0]->Hint(), "Square");
@@ -669,12 +669,12 @@ TEST_F(PaletteTest, ClickingAButtonChoosesItsTemplateAndAgainTheSelectionTool)
         if (auto* b = dynamic_cast<TSpeedButton*>(Window->Components(i)); b && b->GroupIndex() == 1 && b->Width() == 50)
             buttons.push_back(b);
     ASSERT_EQ(buttons.size(), 4u);
-    buttons[1]->SetDown(true);  // what the flat button's own click does first
+    buttons[1]->SetDown(true); // what the flat button's own click does first
     Window->MapToolsButtonClick(buttons[1]);
     TMapObject* tmpl = Window->GetMapObjectFromPalett();
     ASSERT_NE(tmpl, nullptr);
     EXPECT_EQ(tmpl->get_Color() & 0xFFFFFF, 0xFF0000u);
-    EXPECT_TRUE(Window->TBLine->Down());  // a line template draws polygons
+    EXPECT_TRUE(Window->TBLine->Down()); // a line template draws polygons
     EXPECT_TRUE(Window->NoAddObject->Down());
     // The empty layer's button gives no template.
     buttons[2]->SetDown(true);
@@ -697,4 +697,4 @@ TEST_F(PaletteTest, ClickingAButtonChoosesItsTemplateAndAgainTheSelectionTool)
     EXPECT_EQ(Window->MapView->Cursor(), 1);
 }
 
-}  // namespace
+} // namespace

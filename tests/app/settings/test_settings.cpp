@@ -86,7 +86,7 @@ protected:
     {
         std::vector<uint8_t> b(sizeof(TSettingData));
         std::mt19937 random(7);
-        for (auto& x : b) x = uint8_t(random() | 1);  // no zero byte anywhere
+        for (auto& x : b) x = uint8_t(random() | 1); // no zero byte anywhere
         std::memset(b.data() + offsetof(TSettingData, ProxyPass), 0, 256);
         b[offsetof(TSettingData, SavePassword)] = savePassword;
         return b;
@@ -117,7 +117,7 @@ TEST_F(Settings, WithoutAFileTheDefaultsHoldAndTheCacheFolderIsMade)
     SetSettingText(expect.CachePath, places.CacheFolder);
     expect.LonFactor = expect.LatFactor = 1.0f;
     EXPECT_EQ(Bytes(data), Bytes(expect));
-    EXPECT_FALSE(std::filesystem::exists(places.IniFile));  // loading writes nothing
+    EXPECT_FALSE(std::filesystem::exists(places.IniFile)); // loading writes nothing
 
     // A folder in the way of the settings file counts as no file.
     std::filesystem::create_directories(places.IniFile);
@@ -128,7 +128,7 @@ TEST_F(Settings, WithoutAFileTheDefaultsHoldAndTheCacheFolderIsMade)
 TEST_F(Settings, FilesAreTakenByteForByteWhateverTheirLength)
 {
     struct TCase {
-        size_t Length;  // bytes in the file
+        size_t Length; // bytes in the file
     };
     for (TCase c : {TCase{0}, TCase{100}, TCase{2343}, TCase{2344}, TCase{3000}}) {
         std::vector<uint8_t> file = FullRecord(0);
@@ -136,11 +136,11 @@ TEST_F(Settings, FilesAreTakenByteForByteWhateverTheirLength)
         WriteAll(places.IniFile, file);
         LoadSettingData(data, places, store);
         std::vector<uint8_t> expect = file;
-        expect.resize(sizeof(TSettingData), 0);  // short: the rest zero, no defaults
+        expect.resize(sizeof(TSettingData), 0); // short: the rest zero, no defaults
         EXPECT_EQ(Bytes(data), expect) << c.Length;
 
         ASSERT_TRUE(StoreSettingData(data, places, store));
-        EXPECT_EQ(ReadAll(places.IniFile), expect) << c.Length;  // and written back whole
+        EXPECT_EQ(ReadAll(places.IniFile), expect) << c.Length; // and written back whole
     }
     // The empty file: everything zero, no icon files, factors 0.
     WriteAll(places.IniFile, {});
@@ -181,10 +181,10 @@ struct TPasswordCase {
     const char* What;
     uint8_t SavePassword;
     bool StoreUp;
-    const char* Before;   // entry in the store before closing, "" none
-    const char* After;    // entry afterwards, "" none
-    bool Refused;         // the user is told the password cannot be kept
-    const char* NextRun;  // ProxyPass at the next start
+    const char* Before;  // entry in the store before closing, "" none
+    const char* After;   // entry afterwards, "" none
+    bool Refused;        // the user is told the password cannot be kept
+    const char* NextRun; // ProxyPass at the next start
 };
 
 class PasswordCases : public Settings, public testing::WithParamInterface<TPasswordCase> {};
@@ -247,13 +247,13 @@ TEST_F(Settings, AFileThatCannotBeCreatedIsSkippedSilently)
 {
     WriteAll(places.IniFile, FullRecord(0));
     std::vector<uint8_t> before = ReadAll(places.IniFile);
-    places.IniFile = dir.filePath("config/Velmora.ini/inside").toStdString();  // under a file
+    places.IniFile = dir.filePath("config/Velmora.ini/inside").toStdString(); // under a file
     data.SavePassword = 1;
     SetSettingText(data.ProxyPass, "s3cret");
     EXPECT_FALSE(StoreSettingData(data, places, store));
     EXPECT_TRUE(dialogs.Boxes.empty());
-    EXPECT_EQ(store.Writes, 0);  // nothing is written, the store included
+    EXPECT_EQ(store.Writes, 0); // nothing is written, the store included
     EXPECT_EQ(ReadAll(dir.filePath("config/Velmora.ini").toStdString()), before);
 }
 
-}  // namespace
+} // namespace

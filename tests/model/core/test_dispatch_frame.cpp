@@ -25,11 +25,8 @@ protected:
     std::span<const TDispMember> Members() const override
     {
         static const TDispMember members[] = {
-            {"Count", dkGetPut, 0},
-            {"Items", dkGet, 1},
-            {"Add", dkMethod, 2},
-            {"Fail", dkMethod, 0},
-            {"Name", dkPut, 0},
+            {"Count", dkGetPut, 0}, {"Items", dkGet, 1}, {"Add", dkMethod, 2},
+            {"Fail", dkMethod, 0},  {"Name", dkPut, 0},
         };
         return members;
     }
@@ -60,8 +57,7 @@ protected:
             VariantSetInt(result, a * 10 + b); // shows the argument order
             return S_OK;
         }
-        case 3:
-            throw std::runtime_error("list index out of bounds");
+        case 3: throw std::runtime_error("list index out of bounds");
         case 4: {
             AnsiString s;
             if (!args.Text(0, s)) return args.TypeMismatch();
@@ -140,8 +136,7 @@ TEST(DispatchFrame, NamesAreCaseSensitiveAndOnlyTheFirstIsLookedUp)
     EXPECT_EQ(IdOf(p, u"Add"), 3);
     EXPECT_EQ(IdOf(p, u"count"), DISPID_UNKNOWN);
     EXPECT_EQ(IdOf(p, u"Nothing"), DISPID_UNKNOWN);
-    LPOLESTR names[3] = {const_cast<LPOLESTR>(u"Items"), const_cast<LPOLESTR>(u"Count"),
-                         const_cast<LPOLESTR>(u"Add")};
+    LPOLESTR names[3] = {const_cast<LPOLESTR>(u"Items"), const_cast<LPOLESTR>(u"Count"), const_cast<LPOLESTR>(u"Add")};
     DISPID ids[3] = {100, 100, 100};
     EXPECT_EQ(p->GetIDsOfNames(IID_NULL, names, 3, 0, ids), S_OK);
     EXPECT_EQ(ids[0], 2);
@@ -153,7 +148,13 @@ TEST(DispatchFrame, NamesAreCaseSensitiveAndOnlyTheFirstIsLookedUp)
 TEST(DispatchFrame, FormsAreMatchedAgainstTheMemberKind)
 {
     auto* p = new TProbe;
-    struct Case { const char* what; DISPID id; WORD flags; std::vector<VARIANT> args; HRESULT hr; };
+    struct Case {
+        const char* what;
+        DISPID id;
+        WORD flags;
+        std::vector<VARIANT> args;
+        HRESULT hr;
+    };
     const Case cases[] = {
         {"get", 1, DISPATCH_PROPERTYGET, {}, S_OK},
         {"method|get reaches the get", 1, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, S_OK},

@@ -48,18 +48,31 @@ TEST(VariantRoutines, TextOfEachType)
 {
     char saved = DecimalSeparator;
     DecimalSeparator = '.';
-    struct Case { VARIANT v; const char* text; };
+    struct Case {
+        VARIANT v;
+        const char* text;
+    };
     const Case cases[] = {
-        {Make(VT_EMPTY, 0), "null"},          {Make(VT_NULL, 0), "null"},
-        {Make(VT_BOOL, 1), "true"},           {Make(VT_BOOL, 0), "false"},
-        {Make(VT_BOOL, 0xFFFF), "true"},      {Make(VT_I1, 0xFF), "255"},
-        {Make(VT_UI1, 200), "200"},           {Make(VT_I2, 0xFFFE), "-2"},
-        {Make(VT_UI2, 0xFFFF), "65535"},      {Make(VT_I4, 0xFFFFFFFF), "-1"},
-        {Make(VT_UI4, 0xFFFFFFFF), "-1"},     {Make(VT_UINT, 0x80000000), "-2147483648"},
-        {Make(VT_I8, 0xFFFFFFFFFFFFFFFF), "-1"}, {Make(VT_UI8, 0x100000000), "4294967296"},
-        {Real(2.5), "2.5"},                   {Make(VT_CY, 5), "[object]"},
-        {Make(VT_DISPATCH, 0), "[object]"},   {Make(VT_ERROR, 0), "[object]"},
-        {Make(VT_DECIMAL, 0), "[object]"},    {Make(99, 0), "[object]"},
+        {Make(VT_EMPTY, 0), "null"},
+        {Make(VT_NULL, 0), "null"},
+        {Make(VT_BOOL, 1), "true"},
+        {Make(VT_BOOL, 0), "false"},
+        {Make(VT_BOOL, 0xFFFF), "true"},
+        {Make(VT_I1, 0xFF), "255"},
+        {Make(VT_UI1, 200), "200"},
+        {Make(VT_I2, 0xFFFE), "-2"},
+        {Make(VT_UI2, 0xFFFF), "65535"},
+        {Make(VT_I4, 0xFFFFFFFF), "-1"},
+        {Make(VT_UI4, 0xFFFFFFFF), "-1"},
+        {Make(VT_UINT, 0x80000000), "-2147483648"},
+        {Make(VT_I8, 0xFFFFFFFFFFFFFFFF), "-1"},
+        {Make(VT_UI8, 0x100000000), "4294967296"},
+        {Real(2.5), "2.5"},
+        {Make(VT_CY, 5), "[object]"},
+        {Make(VT_DISPATCH, 0), "[object]"},
+        {Make(VT_ERROR, 0), "[object]"},
+        {Make(VT_DECIMAL, 0), "[object]"},
+        {Make(99, 0), "[object]"},
     };
     for (const Case& c : cases) EXPECT_EQ(VariantToText(c.v), c.text) << "vt " << c.v.vt;
     VARIANT d{};
@@ -73,7 +86,15 @@ TEST(VariantRoutines, TextOfEachType)
 
 TEST(VariantRoutines, NumberConversionsByType)
 {
-    struct Case { VARIANT v; bool intOk; int32_t i; bool dblOk; double d; bool byteOk; uint8_t b; };
+    struct Case {
+        VARIANT v;
+        bool intOk;
+        int32_t i;
+        bool dblOk;
+        double d;
+        bool byteOk;
+        uint8_t b;
+    };
     const Case cases[] = {
         {Make(VT_I1, 0xFF), true, 255, true, 255, true, 255},
         {Make(VT_I2, 0xFFFF), true, -1, true, -1, true, 0xFF},

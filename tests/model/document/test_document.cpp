@@ -4,16 +4,16 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
+#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/document/MapScriptDataLink.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPages.h"
-#include "trelvane/model/document/MapScriptDataLink.h"
-#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -36,7 +36,8 @@ TMapDocument* Sample()
     doc->MapMarks()->get_MapObject(0)->get_Params()->SetValueText(ParamIdGuid, GuidToString(CreateGuid()));
     doc->CommMarks()->Add();
     doc->CommMarks()->get_Items(0)->get_Params()->SetValueText(ParamIdGuid, GuidToString(CreateGuid()));
-    doc->CommMarks()->get_Items(0)->get_Params()->SetValueText(1, Utf8ToAnsi("Задвижка")); // unnamed marks get a name on reading
+    doc->CommMarks()->get_Items(0)->get_Params()->SetValueText(
+        1, Utf8ToAnsi("Задвижка")); // unnamed marks get a name on reading
     doc->LevelLibrary()->Add();
     for (int pg = 0; pg < 2; ++pg) {
         int i = doc->Pages()->AddPage();
@@ -58,8 +59,7 @@ TMapDocument* Sample()
 
 class DocumentFiles : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("velmora_doc_" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora_doc_" + std::to_string(::getpid()));
     std::vector<AnsiString> messages;
     void SetUp() override
     {
@@ -72,10 +72,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::string Path(const char* name) { return (dir / name).string(); }
-    void Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        TMemoryStream(bytes).SaveToFile(Path(name));
-    }
+    void Write(const char* name, const std::vector<uint8_t>& bytes) { TMemoryStream(bytes).SaveToFile(Path(name)); }
 };
 
 } // namespace
@@ -130,7 +127,11 @@ TEST(MapDocument, RefusedFilesLeaveTheDocumentAsItWas)
         change(b);
         return b;
     };
-    struct Case { const char* what; std::vector<uint8_t> bytes; int32_t result; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t result;
+    };
     const Case cases[] = {
         {"another magic", variant([](auto& b) { b[0] = 'X'; }), lrUnknownFormat},
         {"version 1", variant([](auto& b) { b[4] = 1; }), lrUnsupportedVersion},
@@ -139,7 +140,11 @@ TEST(MapDocument, RefusedFilesLeaveTheDocumentAsItWas)
          lrUnknownFormat},
         {"only the header", std::vector<uint8_t>(good.begin(), good.begin() + 12), lrUnknownFormat},
         {"three bytes", std::vector<uint8_t>(good.begin(), good.begin() + 3), lrUnknownFormat},
-        {"a length past the end", variant([](auto& b) { b[16] = 0xFF; b[17] = 0xFF; b[18] = 0xFF; }),
+        {"a length past the end", variant([](auto& b) {
+             b[16] = 0xFF;
+             b[17] = 0xFF;
+             b[18] = 0xFF;
+         }),
          lrUnknownFormat},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapHistory.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPages.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/objects/MapObjects.h"
 
 namespace {
 
@@ -76,10 +76,10 @@ TEST(MapHistory, ReplayRunsBackwards)
     auto oldTwo = Image(two);
     two->AddTop(99, 99); // the edit
     auto newTwo = Image(two);
-    f.layer->Add(1);     // object 6 created by the edit
+    f.layer->Add(1); // object 6 created by the edit
     auto created = Image(f.layer->get_MapObject(6));
     auto deleted = Image(f.layer->get_MapObject(5));
-    f.layer->Delete(5);  // and object 5 deleted: 6 moved to 5
+    f.layer->Delete(5); // and object 5 deleted: 6 moved to 5
 
     h->BeginBlock();
     h->OpenBlock()->AddEntry(f.Entry(oldTwo, newTwo, 2));
@@ -101,10 +101,10 @@ TEST(MapHistory, StaleEntriesDoNothing)
     h->OpenBlock()->AddEntry(TMapHistoryEntry{img, img, 7, 0});   // no such layer
     h->OpenBlock()->AddEntry(TMapHistoryEntry{img, img, 0, 40});  // no such object
     h->OpenBlock()->AddEntry(TMapHistoryEntry{img, {}, 0, 40});   // insert past the end
-    h->OpenBlock()->AddEntry(TMapHistoryEntry{{1, 2}, {}, 0, 0});  // no tag
+    h->OpenBlock()->AddEntry(TMapHistoryEntry{{1, 2}, {}, 0, 0}); // no tag
     std::vector<uint8_t> broken(img.begin(), img.begin() + 10);
     h->OpenBlock()->AddEntry(TMapHistoryEntry{broken, broken, 0, 1}); // damaged image
-    h->OpenBlock()->AddEntry(TMapHistoryEntry{{}, img, 0, -3});   // delete a bad index
+    h->OpenBlock()->AddEntry(TMapHistoryEntry{{}, img, 0, -3});       // delete a bad index
     h->EndBlock();
     h->Undo();
     EXPECT_EQ(f.layer->get_Count(), 6);

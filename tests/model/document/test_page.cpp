@@ -2,16 +2,16 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapCommNode.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/render/MapBackground.h"
-#include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
+#include "trelvane/model/render/MapBackground.h"
 
 namespace {
 
@@ -233,7 +233,11 @@ TEST(MapPage, DamagedRecordsAreRefused)
     TMapPage* p = f.page;
     TMemoryStream m;
     p->WriteToStream(m, 0);
-    struct Case { const char* what; int64_t offset; uint32_t value; };
+    struct Case {
+        const char* what;
+        int64_t offset;
+        uint32_t value;
+    };
     const Case cases[] = {
         {"radius overflowing the half circumference", 8, 0x7FFFFFFF},
         {"zero discreteness", 12, 0},
@@ -262,10 +266,10 @@ TEST(MapPages, CurrentPageRules)
     pages->Delete(0);
     EXPECT_EQ(pages->get_CurrentPage(), 1); // the last page, not the neighbour
     EXPECT_EQ(pages->Page(1), third);
-    pages->set_CurrentPage(2);               // one past the end
+    pages->set_CurrentPage(2); // one past the end
     EXPECT_EQ(pages->get_CurrentPage(), 1);
     int before = spy.calls;
-    pages->Page(0)->AddLayer();              // a page's layers window refreshes too
+    pages->Page(0)->AddLayer(); // a page's layers window refreshes too
     EXPECT_EQ(spy.calls, before + 1);
     pages->Delete(1);
     pages->Delete(0);

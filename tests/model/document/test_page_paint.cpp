@@ -30,9 +30,9 @@ TEST(PagePaint, LayersInOrderUnderLevelsAndHiddenLayerLeftOut)
     const QImage& a = p.View.Shown;
     ASSERT_EQ(a.size(), QSize(100, 80));
     EXPECT_EQ(At(a, 15, 15), Red);
-    EXPECT_EQ(At(a, 30, 30), Green);       // layer 1 over layer 0
-    EXPECT_EQ(At(a, 30, 45), Blue);        // levels over layers
-    EXPECT_EQ(At(a, 75, 60), 0x00FFFFu);   // level 1 over level 0
+    EXPECT_EQ(At(a, 30, 30), Green);     // layer 1 over layer 0
+    EXPECT_EQ(At(a, 30, 45), Blue);      // levels over layers
+    EXPECT_EQ(At(a, 75, 60), 0x00FFFFu); // level 1 over level 0
     EXPECT_EQ(At(a, 95, 5), White);
     ASSERT_EQ(p.Page->Layer(1)->DrawnList().size(), 1u);
 
@@ -65,7 +65,7 @@ TEST(PagePaint, ViewOriginZoomBackgroundAndWindowOffset)
     EXPECT_EQ(p.View.Left, 9);
     EXPECT_EQ(p.View.Top, 7);
     EXPECT_EQ(At(a, 5, 5), 0x123456u);
-    EXPECT_EQ(At(a, 25, 15), Red);   // (100 - 90) * 2 .. (110 - 90) * 2
+    EXPECT_EQ(At(a, 25, 15), Red); // (100 - 90) * 2 .. (110 - 90) * 2
     EXPECT_EQ(At(a, 41, 15), 0x123456u);
 }
 
@@ -122,7 +122,7 @@ TEST(PagePaint, PaintNotificationSeesTheContentAndLiesUnderTheGrid)
     p.Page->SetGridStyle(0);
     int32_t seen[4] = {};
     uint32_t under = 0;
-    p.Doc->OnPaint = [&](TDeviceContext& dc, TMapPage* page, const int32_t (&rect)[4]) {
+    p.Doc->OnPaint = [&](TDeviceContext& dc, TMapPage* page, const int32_t(&rect)[4]) {
         EXPECT_EQ(page, p.Page);
         std::copy(rect, rect + 4, seen);
         dc.FillRect(TRect(0, 0, 100, 80), TLogBrush::Solid(Green));
@@ -197,10 +197,10 @@ TEST(PageGrid, LabelsByStyle)
     EXPECT_GT(CountColor(a, 0, 3, 3, 20, 20), 0);
     EXPECT_EQ(CountColor(a, 0, 30, 1, 299, 59), 0);
 
-    p.Page->SetGridStyle(0x100);  // low byte 0: no labels
+    p.Page->SetGridStyle(0x100); // low byte 0: no labels
     p.Page->Paint();
     EXPECT_EQ(CountColor(p.View.Shown, 0, 1, 1, 299, 59), 0);
-    p.Page->SetGridStyle(0x101);  // degree labels
+    p.Page->SetGridStyle(0x101); // degree labels
     p.Page->Paint();
     EXPECT_GT(CountColor(p.View.Shown, 0, 3, 3, 60, 20), CountColor(a, 0, 3, 3, 60, 20));
 }
@@ -222,11 +222,21 @@ TEST(PageGrid, FarOriginDrawsItsLines)
 TEST(PageGrid, TextsAreExactFarFromTheOrigin)
 {
     TPaintPage p;
-    struct { int32_t discret; int64_t v; const char* text; } cases[] = {
-        {100, 2005, "2 005"},   {100, -1500, "-1 500"}, {100, 999, "999"},
-        {100, -5, "-5"},        {100, 123456, "123 456"}, {100, 1000, "1 000"},
-        {100, 1010, "1 010"},   {1000, 2147483000, "21474830 000"},
-        {100000, 2147483647, "2147483647 000"}, {100, -2147483648LL, "-2147483 648"},
+    struct {
+        int32_t discret;
+        int64_t v;
+        const char* text;
+    } cases[] = {
+        {100, 2005, "2 005"},
+        {100, -1500, "-1 500"},
+        {100, 999, "999"},
+        {100, -5, "-5"},
+        {100, 123456, "123 456"},
+        {100, 1000, "1 000"},
+        {100, 1010, "1 010"},
+        {1000, 2147483000, "21474830 000"},
+        {100000, 2147483647, "2147483647 000"},
+        {100, -2147483648LL, "-2147483 648"},
     };
     for (const auto& c : cases) {
         p.Page->Discret = c.discret;
@@ -276,7 +286,10 @@ TEST_F(CommPaint, FillIconAboveFourPixelsOtherwisePlainLine)
     TMapComm* c = P.Line(0, {{0, 20}, {110, 20}}, Red, 1);
     c->set_FillMarkIndex(mark);
     ASSERT_EQ(c->get_FillMarkIndex(), mark);
-    struct { int zoom; bool marked; } cases[] = {{100, false}, {133, false}, {134, true}, {300, true}};
+    struct {
+        int zoom;
+        bool marked;
+    } cases[] = {{100, false}, {133, false}, {134, true}, {300, true}};
     for (const auto& k : cases) {
         P.Page->set_Scale(k.zoom);
         P.Page->Paint();

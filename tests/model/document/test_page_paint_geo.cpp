@@ -29,7 +29,8 @@ TEST_F(PageGeo, AnglesRoundTripOnTheDefaultPage)
                     float lat = 0, lon = 0;
                     Page().LinearToGeoCoord(x, y, lat, lon, 1.0f, 1.0f);
                     EXPECT_NEAR(lat, olat + dlat, 1e-4) << olat << " " << olon << " " << dlat << " " << dlon;
-                    EXPECT_NEAR(std::remainder(double(lon) - (olon + dlon), 360.0), 0, 1e-4) << olat << " " << olon << " " << dlat << " " << dlon;
+                    EXPECT_NEAR(std::remainder(double(lon) - (olon + dlon), 360.0), 0, 1e-4)
+                        << olat << " " << olon << " " << dlat << " " << dlon;
                 }
         }
 }
@@ -111,7 +112,9 @@ TEST_F(PageGeo, DMSToLinearMatchesTheProjection)
 TEST_F(PageGeo, ViewOriginBandedOnce)
 {
     const int32_t h = H();
-    struct { int32_t x, y, ex, ey; } cases[] = {
+    struct {
+        int32_t x, y, ex, ey;
+    } cases[] = {
         {0, h / 2 + 10, 0, h / 2 + 10 - h},
         {0, -(h / 2) - 10, 0, -(h / 2) - 10 + h},
         {h + 5, 0, 5 - h, 0},

@@ -92,8 +92,8 @@ TEST(PagePrint, EmptyOrUnallocatableSizesFail)
     QImage paper(20, 20, QImage::Format_RGB32);
     paper.fill(Qt::black);
     TDeviceContext printer(paper);
-    EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 0, 10, 0, 0, 20, 20));  // map width 0
-    EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 10, 10, 0, 0, 0, 20));  // no pixels
+    EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 0, 10, 0, 0, 20, 20)); // map width 0
+    EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 10, 10, 0, 0, 0, 20)); // no pixels
     EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 10, 10, 0, 0, 20, -5));
     EXPECT_FALSE(p.Page->PrintTo(printer, 0, 0, 7, 10, 0, 0, 2147483647, 20)); // no bitmap
     printer.Flush();

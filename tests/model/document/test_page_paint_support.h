@@ -6,16 +6,16 @@
 #include <QImage>
 #include <memory>
 
-#include "trelvane/model/network/MapComm.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObject.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPagePaint.h"
 #include "trelvane/model/document/MapPages.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 struct TFakeView : TViewTarget {
@@ -92,8 +92,7 @@ struct TPaintPage {
         level->SetAutoConnect(false);
         return level;
     }
-    TMapComm* Line(int level, std::initializer_list<std::pair<int32_t, int32_t>> nodes, uint32_t color,
-                   int32_t width)
+    TMapComm* Line(int level, std::initializer_list<std::pair<int32_t, int32_t>> nodes, uint32_t color, int32_t width)
     {
         TMapComms* l = Level(level);
         TMapComm* c = l->CommObject(l->Add());

@@ -178,7 +178,7 @@ TEST_F(MarkFigures, RotateTurnsEveryPointAndReordersBoxes)
 
 TEST_F(MarkFigures, RotateKeepsPointOrderOfLinesAndPolygons)
 {
-    Add(mfLine, 0, 0, 10, 4);                    // size 10 x 4
+    Add(mfLine, 0, 0, 10, 4); // size 10 x 4
     Add(mfTriangle, 1, 1, 9, 1, 5, 3, 0, 0);
     Mark->Rotate();
     const TMapMarkFigure& l = *Mark->Figure(0);

@@ -47,8 +47,8 @@ protected:
     {
         std::vector<AnsiString> s;
         for (const TMapMarkFigure& f : m.Figures())
-            for (int32_t v : {f.Kind, f.X1, f.Y1, f.X2, f.Y2, f.X3, f.Y3, f.X4, f.Y4, f.PenColor, f.BrushColor,
-                              f.PenWidth})
+            for (int32_t v :
+                 {f.Kind, f.X1, f.Y1, f.X2, f.Y2, f.X3, f.Y3, f.X4, f.Y4, f.PenColor, f.BrushColor, f.PenWidth})
                 s.push_back(std::to_string(v));
         const TObjectParam* p = m.get_Params();
         for (int i = 0; i < p->get_Count(); ++i) s.push_back(std::to_string(p->ID(i)) + "=" + p->ValueText(p->ID(i)));
@@ -77,9 +77,7 @@ TEST_F(MarkRecords, StreamAndImageRoundTrip)
              m.get_Params()->SetValueText(100000, "-42");
          }},
         {"extreme values",
-         [](TMapMark& m) {
-             m.AddFigure(INT32_MAX, INT32_MIN, INT32_MAX, 0, -1, 1, 0, 0, 0, -1, -1, INT32_MIN);
-         }},
+         [](TMapMark& m) { m.AddFigure(INT32_MAX, INT32_MIN, INT32_MAX, 0, -1, 1, 0, 0, 0, -1, -1, INT32_MIN); }},
         {"many figures",
          [](TMapMark& m) {
              for (int i = 0; i < 300; ++i) m.AddFigure(1 + i % 6, i, -i, i * 3, i * 5, 1, 2, 3, 4, i, -i, i % 9);
@@ -265,12 +263,13 @@ TEST(MarkMobile, BytesOfASmallIcon)
     m->AddFigure(mfTriangle, -1, 0, 0, 0, 0, 0, 0, 0, 0x408010, -1, 1);
     const Bytes expected = {
         0x12, 0x01, 0x00, 0x39, // 3 x 19 = 57
-        0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x28, 0x00, 0x05, 0x00, 0x07, 0x00, 0x08, 0x00, 0x09, 0x00, 0x0A,
-        0x00, 0x1F,             // red 0xFF >> 3
-        0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x0A, 0x01, 0x68, 0x00, 0x05, 0x00, 0x5A, 0x00, 0x00,
-        0x7F, 0xFF,             // no pen
-        0x05, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x22, 0x02,             // red 0x10 >> 3 = 2, green 0x80 >> 3 = 16, blue 0x40 >> 3 = 8
+        0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x28, 0x00, 0x05, 0x00,
+        0x07, 0x00, 0x08, 0x00, 0x09, 0x00, 0x0A, 0x00, 0x1F, // red 0xFF >> 3
+        0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x0A, 0x01,
+        0x68, 0x00, 0x05, 0x00, 0x5A, 0x00, 0x00, 0x7F, 0xFF, // no pen
+        0x05, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22, 0x02, // red 0x10 >> 3 = 2, green 0x80 >> 3 = 16, blue 0x40 >> 3
+                                                              // = 8
     };
     TMemoryStream s;
     s.WriteBuffer("ab", 2);
@@ -288,7 +287,7 @@ TEST(MarkMobile, FiguresThatDoNotFitAreLeftOutAndReported)
     m->AddFigure(mfLine, 0, 0, 32767, -32768, 0, 0, 0, 0, 0, 0, 0); // fits exactly
     m->AddFigure(mfLine, 0, 0, 32768, 0, 0, 0, 0, 0, 0, 0, 0);
     m->AddFigure(mfRectangle, 0, 0, 5, 5, 0, 0, 0, -40000, 0, 0, 0); // unused P4, still a field
-    m->AddFigure(300, 0, 0, 5, 5, 0, 0, 0, 0, 0, 0, 0);             // kind wider than its byte
+    m->AddFigure(300, 0, 0, 5, 5, 0, 0, 0, 0, 0, 0, 0);              // kind wider than its byte
     // An arc's x3 and x4 carry angles, so their coordinates may be large.
     m->AddFigure(mfArc, 0, 0, 10, 10, 90000, 5, -90000, 5, 0, 0, 0);
     TMemoryStream s;

@@ -4,12 +4,12 @@
 
 #include "platform/rtl/Streams.h"
 #include "tests/model/mobile/test_mobile_support.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapCommMobile.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -19,7 +19,8 @@ class CommRecords : public ::testing::Test {
 protected:
     CommRecords() : Marks(new TMapMarks()), Levels(new TMapCommLevels(Marks, nullptr))
     {
-        for (int i = 0; i < 6; ++i) Marks->get_Items(Marks->Add())->AddFigure(mfRectangle, 0, 0, 4, 4, 0, 0, 0, 0, 0, -1, 1);
+        for (int i = 0; i < 6; ++i)
+            Marks->get_Items(Marks->Add())->AddFigure(mfRectangle, 0, 0, 4, 4, 0, 0, 0, 0, 0, -1, 1);
         Level = Levels->Layer(Levels->Add());
         Level->SetAutoConnect(false);
         Ids.assign(6, -1);
@@ -44,12 +45,17 @@ protected:
         two->WriteToStream(s, 0);
         Bytes b = s.Data();
         const size_t nodes = 48;
-        auto u32 = [&](size_t at) { return uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+        auto u32 = [&](size_t at) {
+            return uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+        };
         size_t first = 8 + u32(nodes + 4), second = 8 + u32(nodes + first + 4);
         Bytes block(b.begin(), b.begin() + nodes);
-        for (int i = 0; i < n / 2; ++i) block.insert(block.end(), b.begin() + nodes, b.begin() + nodes + first + second);
+        for (int i = 0; i < n / 2; ++i)
+            block.insert(block.end(), b.begin() + nodes, b.begin() + nodes + first + second);
         block.insert(block.end(), b.begin() + nodes + first + second, b.end());
-        auto put = [&](size_t at, uint32_t v) { for (int k = 0; k < 4; ++k) block[at + size_t(k)] = uint8_t(v >> (8 * k)); };
+        auto put = [&](size_t at, uint32_t v) {
+            for (int k = 0; k < 4; ++k) block[at + size_t(k)] = uint8_t(v >> (8 * k));
+        };
         put(4, uint32_t(block.size() - 8));
         put(44, uint32_t(n));
         TMemoryStream m(block);
@@ -75,8 +81,8 @@ TEST_F(CommRecords, PolylineWithoutCaption)
     TMapComm* c = Polyline({{110, 220}, {150, 220}, {150, 300}});
     c->Color = 0x0000FF;
     Bytes b = Write(*c, 100, 200);
-    EXPECT_EQ(b, (Bytes{0x08, 0x01, 0x00, 0x13, 0x00, 0x1F, 0x00, 0xFF, 0xFF, 0x00, 0x03, 0x00, 0x0A, 0x00, 0x32,
-                        0x00, 0x32, 0x00, 0x14, 0x00, 0x14, 0x00, 0x64}));
+    EXPECT_EQ(b, (Bytes{0x08, 0x01, 0x00, 0x13, 0x00, 0x1F, 0x00, 0xFF, 0xFF, 0x00, 0x03, 0x00,
+                        0x0A, 0x00, 0x32, 0x00, 0x32, 0x00, 0x14, 0x00, 0x14, 0x00, 0x64}));
     // Outside the square: nothing.
     EXPECT_TRUE(Write(*c, 2000, 200).empty());
 }

@@ -33,7 +33,8 @@ inline uint16_t BigU16(const Bytes& b, size_t at) { return uint16_t(b.at(at) << 
 
 inline int32_t BigI32(const Bytes& b, size_t at)
 {
-    return int32_t(uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 | b.at(at + 3));
+    return int32_t(uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 |
+                   b.at(at + 3));
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.

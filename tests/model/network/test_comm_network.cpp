@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapCommNode.h"
 #include "trelvane/model/network/MapCommStatus.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {

@@ -152,17 +152,22 @@ TEST(CommNode, LinkMaintenance)
         void (*Apply)(TMapCommNode&);
         std::vector<TMapCommLink> After;
     } cases[] = {
-        {"shift node refs", [](TMapCommNode& n) { n.ShiftNodeRefs(1, 2, 3, -1); },
+        {"shift node refs",
+         [](TMapCommNode& n) { n.ShiftNodeRefs(1, 2, 3, -1); },
          {{1, 2, 4, 0}, {1, 2, 2, 0}, {1, 3, 5, 0}, {0, 2, 5, 0}}},
-        {"shift comm refs", [](TMapCommNode& n) { n.ShiftCommRefs(1, 3, 2); },
+        {"shift comm refs",
+         [](TMapCommNode& n) { n.ShiftCommRefs(1, 3, 2); },
          {{1, 2, 5, 0}, {1, 2, 2, 0}, {1, 5, 5, 0}, {0, 2, 5, 0}}},
-        {"shift level refs", [](TMapCommNode& n) { n.ShiftLevelRefs(1, 1); },
+        {"shift level refs",
+         [](TMapCommNode& n) { n.ShiftLevelRefs(1, 1); },
          {{2, 2, 5, 0}, {2, 2, 2, 0}, {2, 3, 5, 0}, {0, 2, 5, 0}}},
-        {"delete links to node", [](TMapCommNode& n) { n.DeleteLinksToNode(1, 2, 5); },
+        {"delete links to node",
+         [](TMapCommNode& n) { n.DeleteLinksToNode(1, 2, 5); },
          {{1, 2, 2, 0}, {1, 3, 5, 0}, {0, 2, 5, 0}}},
         {"delete links to comm", [](TMapCommNode& n) { n.DeleteLinksToComm(1, 2); }, {{1, 3, 5, 0}, {0, 2, 5, 0}}},
         {"delete links to level", [](TMapCommNode& n) { n.DeleteLinksToLevel(1); }, {{0, 2, 5, 0}}},
-        {"delete link out of range", [](TMapCommNode& n) { n.DeleteLink(4); },
+        {"delete link out of range",
+         [](TMapCommNode& n) { n.DeleteLink(4); },
          {{1, 2, 5, 0}, {1, 2, 2, 0}, {1, 3, 5, 0}, {0, 2, 5, 0}}},
     };
     for (const TCase& c : cases) {

@@ -80,9 +80,8 @@ TEST_F(Trace, ConditionsAcrossLevels)
         int LevelA, LevelB;
         bool Crossed;
     } cases[] = {
-        {ccNop, 1, 1, true},  {ccNop, 1, 2, false}, {ccNop, 1, 0, false}, {ccOr, 1, 1, true},
-        {ccOr, 1, 2, true},   {ccOr, 1, 0, false},  {ccAnd, 1, 1, false}, {ccAnd, 1, 0, false},
-        {ccAnd, 1, 2, false}, {7, 1, 1, false},
+        {ccNop, 1, 1, true}, {ccNop, 1, 2, false}, {ccNop, 1, 0, false}, {ccOr, 1, 1, true},   {ccOr, 1, 2, true},
+        {ccOr, 1, 0, false}, {ccAnd, 1, 1, false}, {ccAnd, 1, 0, false}, {ccAnd, 1, 2, false}, {7, 1, 1, false},
     };
     for (const TCase& t : cases) {
         Levels->Release();

@@ -88,7 +88,7 @@ TEST_F(Layer, RenumberingCallsOfEachOperation)
     L->SendToBack(3);
     L->BringToFront(1);
     EXPECT_EQ(Page.Levels.Calls, (std::vector<TCall>{
-                                     {1, 2, -1, 4, 3, -1}, // delete 2 of 5
+                                     {1, 2, -1, 4, 3, -1},  // delete 2 of 5
                                      {1, -1, +1, 3, 1, -1}, // insert at 1 of 4
                                      {1, 3, +1, 2, 0, 0},   // send 3 to the back
                                      {1, 1, -1, 4, 2, 4},   // bring 1 to the front of 5

@@ -255,10 +255,10 @@ TEST_F(LayerMobile, SearchIndexTakesCaptionsAnchoredInsideTheSquare)
     };
     add(100, 100, "Лесная");
     add(200, 200, "oak street");
-    add(998, 100, "Edge");                 // anchor x 1000: on both squares' edge
-    add(100, 100, "");                     // no caption
-    add(5000, 500, "Far", -4900, 0);       // anchored inside, but the object is not written
-    add(1300, 100, "Лесная");              // the same key again, in the next square
+    add(998, 100, "Edge");           // anchor x 1000: on both squares' edge
+    add(100, 100, "");               // no caption
+    add(5000, 500, "Far", -4900, 0); // anchored inside, but the object is not written
+    add(1300, 100, "Лесная");        // the same key again, in the next square
     add(1500, 500, "Birch");
 
     Mobile(0, 0, "0_0", nullptr);
@@ -303,8 +303,8 @@ TEST_F(LayerMobile, ObjectsBeyondTheRecordLengthAreLeftOut)
 TEST(InsertSortedUnique, KeepsByteOrderAndTheFirstValue)
 {
     TStringList keys, values;
-    const std::pair<const char*, const char*> inserts[] = {
-        {"M", "1"}, {"B", "2"}, {"Z", "3"}, {"M", "4"}, {"A", "5"}, {"\xC0", "6"}, {"N", "7"}, {"B", "8"}};
+    const std::pair<const char*, const char*> inserts[] = {{"M", "1"}, {"B", "2"},    {"Z", "3"}, {"M", "4"},
+                                                           {"A", "5"}, {"\xC0", "6"}, {"N", "7"}, {"B", "8"}};
     for (auto [k, v] : inserts) InsertSortedUnique(keys, values, k, v);
     EXPECT_EQ(keys.Text(), "A\r\nB\r\nM\r\nN\r\nZ\r\n\xC0\r\n"); // bytes above 127 sort last
     EXPECT_EQ(values.Text(), "5\r\n2\r\n1\r\n7\r\n3\r\n6\r\n");

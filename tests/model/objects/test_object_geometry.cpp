@@ -300,7 +300,8 @@ TEST_F(ObjectTest, NewObjectsColours)
         int32_t Kind;
         uint32_t Color;
     };
-    for (Case c : {Case{okRaster, 0x00FFFFFF}, {okLine, 0x00FFFFFF}, {okIcon, 0xFFFFFFFF}, {okComplexIcon, 0xFF000000}}) {
+    for (Case c :
+         {Case{okRaster, 0x00FFFFFF}, {okLine, 0x00FFFFFF}, {okIcon, 0xFFFFFFFF}, {okComplexIcon, 0xFF000000}}) {
         TRef<TMapObject> o(Make(c.Kind));
         EXPECT_EQ(o->get_Color(), c.Color) << c.Kind;
         EXPECT_EQ(o->get_CaptionColor(), 0u);

@@ -32,8 +32,9 @@ TEST_F(HitTest, RasterAndIconHitTheirWholeBoxInclusive)
     raster->SetMaskSize(10, 5);
     raster->SetPos(100, 200);
     // Clear pixels count: the mask is empty.
-    Check(*raster, {{100, 200, true}, {105, 202, true}, {110, 205, true}, {111, 205, false}, {99, 200, false},
-                    {100, 206, false}});
+    Check(
+        *raster,
+        {{100, 200, true}, {105, 202, true}, {110, 205, true}, {111, 205, false}, {99, 200, false}, {100, 206, false}});
 
     TRef<TMapObjects> marks(MakeIconCollection());
     TFakeDocument doc;

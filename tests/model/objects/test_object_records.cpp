@@ -316,8 +316,8 @@ struct MobileRecords : ObjectRecords {
 TEST_F(MobileRecords, LineBytes)
 {
     TMapObject* o = New(okLine);
-    o->set_Color(0x000000FF);                // pure red
-    o->set_CaptionColor(0x00FF0000);         // pure blue
+    o->set_Color(0x000000FF);        // pure red
+    o->set_CaptionColor(0x00FF0000); // pure blue
     o->get_Params()->SetValueText(ObjectCaptionParamId, "AB");
     o->CaptionX = 5;
     o->CaptionY = -2;
@@ -325,9 +325,9 @@ TEST_F(MobileRecords, LineBytes)
     o->LineWidth() = 3;
     o->AddTop(110, 220);
     o->AddTop(130, 200);
-    EXPECT_EQ(Mobile(*o), (std::vector<uint8_t>{0x04, 0x02, 0x00, 0x17, 0x00, 0x1F, 0x82, 0x5A, 0x00, 0x05,
-                                                0xFF, 0xFE, 0x7C, 0x00, 'A',  'B',  0x03, 0x00, 0x02, 0x00,
-                                                0x0A, 0x00, 0x1E, 0x00, 0x14, 0x00, 0x00}));
+    EXPECT_EQ(Mobile(*o),
+              (std::vector<uint8_t>{0x04, 0x02, 0x00, 0x17, 0x00, 0x1F, 0x82, 0x5A, 0x00, 0x05, 0xFF, 0xFE, 0x7C, 0x00,
+                                    'A',  'B',  0x03, 0x00, 0x02, 0x00, 0x0A, 0x00, 0x1E, 0x00, 0x14, 0x00, 0x00}));
 }
 
 TEST_F(MobileRecords, IconBytesAndNumbering)
@@ -366,10 +366,9 @@ TEST_F(MobileRecords, ComplexIconBytes)
     o->SetPos(100, 200);
     EXPECT_TRUE(Mobile(*o).empty()); // no picture selected
     o->set_Color(0);
-    EXPECT_EQ(Mobile(*o), (std::vector<uint8_t>{0x04, 0x04, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                0x12, 0x01, 0x00, 0x13, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04,
-                                                0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                0x1F}));
+    EXPECT_EQ(Mobile(*o), (std::vector<uint8_t>{0x04, 0x04, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12,
+                                                0x01, 0x00, 0x13, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02,
+                                                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}));
 }
 
 TEST_F(MobileRecords, CaptionCutAndAngles)
@@ -382,8 +381,12 @@ TEST_F(MobileRecords, CaptionCutAndAngles)
         int32_t Angle;
         uint8_t Head, Abs;
     };
-    for (Case c : {Case{2700, 0x80 | 127, 90}, {-2700, 127, 90}, {1800, 127, 180}, {-1800, 0x80 | 127, 180},
-                   {35, 127, 3}, {10000, 0x80 | 127, 80}}) {
+    for (Case c : {Case{2700, 0x80 | 127, 90},
+                   {-2700, 127, 90},
+                   {1800, 127, 180},
+                   {-1800, 0x80 | 127, 180},
+                   {35, 127, 3},
+                   {10000, 0x80 | 127, 80}}) {
         o->CaptionAngle = c.Angle;
         std::vector<uint8_t> rec = Mobile(*o);
         ASSERT_EQ(rec.size(), 4u + 127 + 10 + 3 + 8) << c.Angle;
@@ -403,8 +406,12 @@ TEST_F(MobileRecords, SquareCulling)
         int32_t X, Y;
         bool Written;
     };
-    for (Case c : {Case{1100, 200, true}, {1101, 200, false}, {90, 200, true}, {89, 200, false},
-                   {100, 1200, true}, {100, 189, false}}) {
+    for (Case c : {Case{1100, 200, true},
+                   {1101, 200, false},
+                   {90, 200, true},
+                   {89, 200, false},
+                   {100, 1200, true},
+                   {100, 189, false}}) {
         o->SetPos(c.X, c.Y);
         EXPECT_EQ(!Mobile(*o).empty(), c.Written) << c.X << "," << c.Y;
     }

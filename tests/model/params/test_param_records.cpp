@@ -10,11 +10,13 @@
 
 namespace {
 
-template <class T>
-struct Owned {
+template <class T> struct Owned {
     T* p;
     explicit Owned(T* obj) : p(obj) {}
-    ~Owned() { if (p) p->Release(); }
+    ~Owned()
+    {
+        if (p) p->Release();
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     T* operator->() const { return p; }
@@ -62,8 +64,7 @@ Bytes Cat(std::initializer_list<Bytes> parts)
 
 // The stream form written at an offset behind some leading bytes, and the memory
 // image, must hold the same bytes; both readers must answer the record's end.
-template <class T>
-Bytes WriteBoth(const T& obj, int64_t lead = 3)
+template <class T> Bytes WriteBoth(const T& obj, int64_t lead = 3)
 {
     TMemoryStream s;
     s.SetSize(lead);
@@ -78,8 +79,7 @@ Bytes WriteBoth(const T& obj, int64_t lead = 3)
     return streamBytes;
 }
 
-template <class T>
-void ReadBoth(T& fromStream, T& fromImage, const Bytes& record, int64_t lead = 5)
+template <class T> void ReadBoth(T& fromStream, T& fromImage, const Bytes& record, int64_t lead = 5)
 {
     Bytes data(static_cast<size_t>(lead), 0xAB);
     data.insert(data.end(), record.begin(), record.end());
@@ -207,7 +207,10 @@ TEST(ParamRecords, SchemaReadsPastForeignAndDamagedDefinitions)
 
 TEST(ParamRecords, DamagedDefinitionsAreRefused)
 {
-    struct Case { const char* what; Bytes body; };
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
     auto head = [](uint32_t n) {
         Bytes b;
         PutU32(b, 1);
@@ -232,8 +235,8 @@ TEST(ParamRecords, DamagedDefinitionsAreRefused)
     defaultNoNul.push_back('d');
     defaultNoNul.push_back('e');
     const Case cases[] = {
-        {"short body", Bytes(5, 0)}, {"name past the body", longName}, {"no name", zeroName},
-        {"no default length", noD}, {"default past the body", longDefault}, {"default without NUL", defaultNoNul},
+        {"short body", Bytes(5, 0)}, {"name past the body", longName},       {"no name", zeroName},
+        {"no default length", noD},  {"default past the body", longDefault}, {"default without NUL", defaultNoNul},
     };
     for (const Case& c : cases) {
         Owned<TParam> a(new TParam(8, "keep", 3)), b(new TParam(8, "keep", 3));
@@ -303,8 +306,10 @@ TEST_F(ValueRecords, RoundTripOfEveryType)
         PutU32(entries, v->ID);
         bool second = i == 5;
         PutU32(entries, second ? static_cast<uint32_t>(image.size()) : v->Size);
-        if (second) entries.insert(entries.end(), image.begin(), image.end());
-        else entries.insert(entries.end(), v->Bytes(), v->Bytes() + v->Size);
+        if (second)
+            entries.insert(entries.end(), image.begin(), image.end());
+        else
+            entries.insert(entries.end(), v->Bytes(), v->Bytes() + v->Size);
     }
     Bytes rec = Record(ObjectParamRecordTag, entries);
     Owned<TObjectParam> a(new TObjectParam(schema.s.get())), b(new TObjectParam(schema.s.get()));
@@ -348,11 +353,11 @@ TEST_F(ValueRecords, EntriesAsTheReaderTakesThem)
         PutU32(body, static_cast<uint32_t>(data.size()));
         body.insert(body.end(), data.begin(), data.end());
     };
-    entry(555, {1, 2, 3, 4});             // no definition: dropped
-    entry(1, {7, 0, 0, 0, 9, 9, 9, 9});   // a number keeps its 4 bytes
-    entry(100000, {5, 1});                // a short number: the bytes that are there
-    entry(0, {'a', 'b', 0, 'z', 0});      // a text up to its first NUL
-    entry(ParamIdGuid, {'g', 'u'});       // a text without NUL: as far as its entry goes
+    entry(555, {1, 2, 3, 4});           // no definition: dropped
+    entry(1, {7, 0, 0, 0, 9, 9, 9, 9}); // a number keeps its 4 bytes
+    entry(100000, {5, 1});              // a short number: the bytes that are there
+    entry(0, {'a', 'b', 0, 'z', 0});    // a text up to its first NUL
+    entry(ParamIdGuid, {'g', 'u'});     // a text without NUL: as far as its entry goes
     Owned<TObjectParam> a(new TObjectParam(schema.s.get())), b(new TObjectParam(schema.s.get()));
     a->AddValue(1, "99"); // emptied by the read
     ReadBoth(*a.get(), *b.get(), Record(ObjectParamRecordTag, body));
@@ -376,7 +381,11 @@ TEST_F(ValueRecords, EntriesAsTheReaderTakesThem)
 
 TEST_F(ValueRecords, DamagedEntriesEndTheListCleanly)
 {
-    struct Case { const char* what; uint32_t size; size_t extra; };
+    struct Case {
+        const char* what;
+        uint32_t size;
+        size_t extra;
+    };
     const Case cases[] = {
         {"size past the body", 40, 10},
         {"huge size", 0xFFFFFFFFu, 4},

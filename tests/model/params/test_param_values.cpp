@@ -5,18 +5,20 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "trelvane/model/core/MapStructure.h"
-#include "trelvane/model/params/Params.h"
 #include "trelvane/model/core/VariantRoutines.h"
+#include "trelvane/model/params/Params.h"
 #include "trelvane/model/wrappers/XRQABitmap.h"
 
 namespace {
 
 // Holds the creation reference of an automation object for one test.
-template <class T>
-struct Owned {
+template <class T> struct Owned {
     T* p;
     explicit Owned(T* obj) : p(obj) {}
-    ~Owned() { if (p) p->Release(); }
+    ~Owned()
+    {
+        if (p) p->Release();
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     T* operator->() const { return p; }
@@ -40,9 +42,24 @@ struct Typed : ::testing::Test {
     const TParamValue& V(int id) { return *values->Value(values->IndexOfValue(id)); }
 };
 
-VARIANT Int(int32_t n) { VARIANT v{}; VariantSetInt(&v, n); return v; }
-VARIANT Dbl(double d) { VARIANT v{}; VariantSetDouble(&v, d); return v; }
-VARIANT Null() { VARIANT v{}; v.vt = VT_NULL; return v; }
+VARIANT Int(int32_t n)
+{
+    VARIANT v{};
+    VariantSetInt(&v, n);
+    return v;
+}
+VARIANT Dbl(double d)
+{
+    VARIANT v{};
+    VariantSetDouble(&v, d);
+    return v;
+}
+VARIANT Null()
+{
+    VARIANT v{};
+    v.vt = VT_NULL;
+    return v;
+}
 
 } // namespace
 
@@ -166,11 +183,22 @@ TEST_F(Typed, NewValuesStartEmpty)
 
 TEST_F(Typed, TextForms)
 {
-    struct Case { int id; const char* in; const char* out; };
+    struct Case {
+        int id;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {1, "-42", "-42"}, {1, "", "0"}, {1, "$10", "16"}, {4, "16777215", "16777215"},
-        {2, "0.1", "0.100000001490116"}, {2, "2.5", "2.5"}, {2, "2,5", "2.5"}, {2, "", "0"},
-        {3, "abc", "abc"}, {3, "", ""},
+        {1, "-42", "-42"},
+        {1, "", "0"},
+        {1, "$10", "16"},
+        {4, "16777215", "16777215"},
+        {2, "0.1", "0.100000001490116"},
+        {2, "2.5", "2.5"},
+        {2, "2,5", "2.5"},
+        {2, "", "0"},
+        {3, "abc", "abc"},
+        {3, "", ""},
     };
     for (const Case& c : cases) {
         values->SetValueText(c.id, c.in);
@@ -238,19 +266,19 @@ TEST_F(Typed, SetFromAutomationTakesWhatConverts)
     values->SetValueText(3, "keep");
     VARIANT text{};
     VariantSetText(&text, "9");
-    struct Case { int id; VARIANT in; const char* out; };
+    struct Case {
+        int id;
+        VARIANT in;
+        const char* out;
+    };
     const Case cases[] = {
-        {1, text, "5"},          // a text is never a number
-        {1, Dbl(-2.7), "-2"},    // truncated
-        {1, Null(), "0"},
-        {4, Int(0xFF00), "65280"},
-        {2, Int(3), "3"},
-        {2, text, "3"},
-        {2, Dbl(1e300), "3"},    // no 32-bit float holds it
-        {2, Null(), "0"},
-        {3, Int(4), "keep"},     // only a string is taken
-        {3, Null(), "keep"},
-        {3, text, "9"},
+        {1, text, "5"},       // a text is never a number
+        {1, Dbl(-2.7), "-2"}, // truncated
+        {1, Null(), "0"},     {4, Int(0xFF00), "65280"},
+        {2, Int(3), "3"},     {2, text, "3"},
+        {2, Dbl(1e300), "3"},                      // no 32-bit float holds it
+        {2, Null(), "0"},     {3, Int(4), "keep"}, // only a string is taken
+        {3, Null(), "keep"},  {3, text, "9"},
     };
     for (const Case& c : cases) {
         values->SetValue(c.id, c.in);

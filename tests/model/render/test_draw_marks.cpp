@@ -131,8 +131,8 @@ TEST(MarkDraw, TheSelectedFigureGetsHandlesOnItsVertices)
         int32_t Kind;
         size_t Handles;
     };
-    const TCase cases[] = {{mfLine, 2},     {mfRectangle, 2}, {mfEllipse, 2},
-                           {mfQuadrangle, 4}, {mfTriangle, 3}, {mfArc, 4}};
+    const TCase cases[] = {{mfLine, 2},       {mfRectangle, 2}, {mfEllipse, 2},
+                           {mfQuadrangle, 4}, {mfTriangle, 3},  {mfArc, 4}};
     for (const TCase& c : cases) {
         TDrawRef<TMapMark> mark(new TMapMark(nullptr));
         mark->AddFigure(mfRectangle, 0, 0, 2, 2, 0, 0, 0, 0, 0, -1, 1);

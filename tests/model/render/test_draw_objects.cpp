@@ -74,21 +74,18 @@ TEST_F(ObjectDraw, HiddenOutsideTooSmallOrAtZoomZeroIsNotDrawn)
         bool Drawn;
     };
     // A 100 x 80 view at the origin.
-    const TCase cases[] = {
-        {10, 10, 3, 3, 50, false}, // 1.5 pixels each way
-        {10, 10, 3, 3, 67, true},  // 2.01 pixels
-        {10, 10, 3, 1, 67, true},  // one dimension is enough
-        {100, 10, 4, 4, 100, true},  // left edge on the right edge of the view
-        {101, 10, 4, 4, 100, false},
-        {200, 10, 4, 4, 50, true},   // the view is 200 units wide at zoom 50
-        {10, 80, 4, 4, 100, true},
-        {10, 81, 4, 4, 100, false},
-        {-4, 10, 4, 4, 100, true},   // right edge on the left edge of the view
-        {-5, 10, 4, 4, 100, false},
-        {10, -5, 4, 4, 100, false},
-        {10, 10, 4, 4, 0, false},
-        {10, 10, 4, 4, -100, false},
-    };
+    const TCase cases[] =
+        {
+            {10, 10, 3, 3, 50, false},                              // 1.5 pixels each way
+            {10, 10, 3, 3, 67, true},                               // 2.01 pixels
+            {10, 10, 3, 1, 67, true},                               // one dimension is enough
+            {100, 10, 4, 4, 100, true},                             // left edge on the right edge of the view
+            {101, 10, 4, 4, 100, false}, {200, 10, 4, 4, 50, true}, // the view is 200 units wide at zoom 50
+            {10, 80, 4, 4, 100, true},   {10, 81, 4, 4, 100, false},
+            {-4, 10, 4, 4, 100, true}, // right edge on the left edge of the view
+            {-5, 10, 4, 4, 100, false},  {10, -5, 4, 4, 100, false},
+            {10, 10, 4, 4, 0, false},    {10, 10, 4, 4, -100, false},
+        };
     for (const TCase& c : cases) {
         TMapObject* o = Raster(c.X, c.Y, c.W, c.H, kRed);
         o->SetPixel(0, 0, true);

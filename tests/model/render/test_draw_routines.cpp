@@ -18,9 +18,10 @@ TEST(RoundHalfAway, HalvesGoAwayFromZeroAndSmallerFractionsAreDropped)
         double In;
         int32_t Out;
     };
-    const TCase cases[] = {{2.5, 3},   {-2.5, -3}, {2.49, 2}, {-0.5, -1}, {0.49, 0}, {-0.49, 0},
-                           {0.5, 1},   {7.0, 7},   {-7.0, -7}, {1e12, INT32_MAX}, {-1e12, INT32_MIN},
-                           {std::numeric_limits<double>::quiet_NaN(), 0}};
+    const TCase cases[] = {{2.5, 3},          {-2.5, -3},         {2.49, 2},
+                           {-0.5, -1},        {0.49, 0},          {-0.49, 0},
+                           {0.5, 1},          {7.0, 7},           {-7.0, -7},
+                           {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const TCase& c : cases) EXPECT_EQ(RoundHalfAway(c.In), c.Out) << c.In;
 }
 
@@ -222,8 +223,8 @@ TEST(MarkedLine, AStepThatRoundsToNothingOrRunsBackwardsDrawsNothing)
         int Mode;
     };
     const TCase cases[] = {
-        {0, 1, 40, 1},   // width 1 at zoom 40 rounds to 0
-        {0, 10, 0, 1},   // zoom 0
+        {0, 1, 40, 1},    // width 1 at zoom 40 rounds to 0
+        {0, 10, 0, 1},    // zoom 0
         {-10, 3, 100, 2}, // width 3 + (-10) = -7
         {-10, 3, 100, 1},
     };

@@ -15,11 +15,13 @@
 
 namespace {
 
-template <class T>
-struct Owned {
+template <class T> struct Owned {
     T* p;
     explicit Owned(T* obj) : p(obj) {}
-    ~Owned() { if (p) p->Release(); }
+    ~Owned()
+    {
+        if (p) p->Release();
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     T* operator->() const { return p; }
@@ -393,8 +395,14 @@ TEST(XRQABitmap, JpegGoesThroughTheHostRoutines)
 
     static int calls;
     calls = 0;
-    XRQAJpegWriter = [](TStream& s, TBitmap&) { s.WriteU8(1); ++calls; };
-    XRQAJpegReader = [](TStream& s, TBitmap& b) { b.SetSize(s.ReadU8(), 1); ++calls; };
+    XRQAJpegWriter = [](TStream& s, TBitmap&) {
+        s.WriteU8(1);
+        ++calls;
+    };
+    XRQAJpegReader = [](TStream& s, TBitmap& b) {
+        b.SetSize(s.ReadU8(), 1);
+        ++calls;
+    };
     Call save, load;
     save.Text(dir.File("a.jpeg")).Run(w.get(), 11, Method);
     load.Text(dir.File("a.jpeg")).Run(w.get(), 10, Method);

@@ -77,10 +77,7 @@ HRESULT TDispatchObject::QueryInterface(const IID& riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-ULONG TDispatchObject::AddRef()
-{
-    return static_cast<ULONG>(++FRefCount);
-}
+ULONG TDispatchObject::AddRef() { return static_cast<ULONG>(++FRefCount); }
 
 ULONG TDispatchObject::Release()
 {
@@ -132,18 +129,12 @@ HRESULT TDispatchObject::GetIDsOfNames(const IID&, LPOLESTR* rgszNames, UINT cNa
     return S_OK;
 }
 
-void TDispatchObject::UnknownMemberResult(VARIANT* result)
-{
-    VariantSetInt(result, 0);
-}
+void TDispatchObject::UnknownMemberResult(VARIANT* result) { VariantSetInt(result, 0); }
 
-HRESULT TDispatchObject::InvokeMember(int, TInvokeForm, TInvokeArgs&, VARIANT*)
-{
-    return S_OK;
-}
+HRESULT TDispatchObject::InvokeMember(int, TInvokeForm, TInvokeArgs&, VARIANT*) { return S_OK; }
 
-HRESULT TDispatchObject::DoInvoke(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams,
-                                  VARIANT* pVarResult, UINT* puArgErr)
+HRESULT TDispatchObject::DoInvoke(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                                  UINT* puArgErr)
 {
     TInvokeArgs args(pDispParams, puArgErr);
     auto members = Members();

@@ -10,9 +10,9 @@
 #include "platform/rtl/AnsiString.h"
 
 enum TDispMemberKind : uint8_t {
-    dkGet = 1,     // property get
-    dkPut = 2,     // property put
-    dkGetPut = 3,  // property with both forms; get is tried first
+    dkGet = 1,    // property get
+    dkPut = 2,    // property put
+    dkGetPut = 3, // property with both forms; get is tried first
     dkMethod = 4,
 };
 
@@ -63,8 +63,7 @@ public:
     ULONG Release() override;
     HRESULT GetTypeInfoCount(UINT* pctinfo) override;
     HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    HRESULT GetIDsOfNames(const IID& riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                          DISPID* rgDispId) override;
+    HRESULT GetIDsOfNames(const IID& riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
     HRESULT Invoke(DISPID dispIdMember, const IID& riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 

@@ -25,18 +25,17 @@ VARIANT* TMapStructure::GetMember(int i)
     return FValues[static_cast<size_t>(i)];
 }
 
-DISPID TMapStructure::LookupName(const AnsiString& name) const
-{
-    return FNames.IndexOf(name);
-}
+DISPID TMapStructure::LookupName(const AnsiString& name) const { return FNames.IndexOf(name); }
 
 HRESULT TMapStructure::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParams, VARIANT* pVarResult, UINT*)
 {
     // The presence of a result decides: read the member, or write the first argument.
     VARIANT* member = GetMember(dispIdMember);
     if (pVarResult) {
-        if (member) VariantCopyValue(pVarResult, *member);
-        else VariantClearValue(pVarResult);
+        if (member)
+            VariantCopyValue(pVarResult, *member);
+        else
+            VariantClearValue(pVarResult);
         return S_OK;
     }
     if (member && pDispParams && pDispParams->cArgs > 0 && pDispParams->rgvarg) {

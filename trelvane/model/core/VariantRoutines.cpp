@@ -95,10 +95,17 @@ void VariantCopyValue(VARIANT* dest, VARIANT source)
     if (!dest) return;
     VariantClearValue(dest);
     switch (source.vt) {
-    case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE: case VT_BOOL:
-    case VT_I1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8:
-        *dest = source;
-        break;
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8: *dest = source; break;
     case VT_UINT:
         *dest = source;
         dest->vt = VT_UI4;
@@ -122,9 +129,7 @@ void VariantCopyValue(VARIANT* dest, VARIANT source)
         std::memcpy(dest, &source, sizeof(VARIANT));
         if (dest->punkVal) dest->punkVal->AddRef();
         break;
-    default:
-        std::memcpy(dest, &source, sizeof(VARIANT));
-        break;
+    default: std::memcpy(dest, &source, sizeof(VARIANT)); break;
     }
 }
 
@@ -162,13 +167,18 @@ AnsiString DateText(double date)
 AnsiString VariantToText(VARIANT v)
 {
     switch (v.vt) {
-    case VT_EMPTY: case VT_NULL: return "null";
-    case VT_I1: case VT_UI1: return IntToStr(v.bVal);
+    case VT_EMPTY:
+    case VT_NULL: return "null";
+    case VT_I1:
+    case VT_UI1: return IntToStr(v.bVal);
     case VT_I2: return IntToStr(v.iVal);
-    case VT_I4: case VT_INT: return IntToStr(v.lVal);
+    case VT_I4:
+    case VT_INT: return IntToStr(v.lVal);
     case VT_UI2: return IntToStr(v.uiVal);
-    case VT_UI4: case VT_UINT: return IntToStr(static_cast<int32_t>(v.ulVal));
-    case VT_I8: case VT_UI8: return IntToStr(v.llVal);
+    case VT_UI4:
+    case VT_UINT: return IntToStr(static_cast<int32_t>(v.ulVal));
+    case VT_I8:
+    case VT_UI8: return IntToStr(v.llVal);
     case VT_R4: return FloatToStr(v.fltVal);
     case VT_R8: return FloatToStr(v.dblVal);
     case VT_DATE: return DateText(v.date);
@@ -198,9 +208,12 @@ bool VariantToInt(VARIANT v, int32_t& out)
     case VT_I1: out = v.bVal; return true;
     case VT_I2: out = v.iVal; return true;
     case VT_UI2: out = static_cast<int16_t>(v.uiVal); return true;
-    case VT_I4: case VT_INT: out = v.lVal; return true;
-    case VT_UI4: case VT_UINT: out = static_cast<int32_t>(v.ulVal); return true;
-    case VT_I8: case VT_UI8: out = static_cast<int32_t>(static_cast<uint32_t>(v.ullVal)); return true;
+    case VT_I4:
+    case VT_INT: out = v.lVal; return true;
+    case VT_UI4:
+    case VT_UINT: out = static_cast<int32_t>(v.ulVal); return true;
+    case VT_I8:
+    case VT_UI8: out = static_cast<int32_t>(static_cast<uint32_t>(v.ullVal)); return true;
     case VT_R4: out = TruncToInt(v.fltVal); return true;
     case VT_R8: out = TruncToInt(v.dblVal); return true;
     default: return false;
@@ -213,9 +226,12 @@ bool VariantToDouble(VARIANT v, double& out)
     case VT_I1: out = v.bVal; return true;
     case VT_I2: out = v.iVal; return true;
     case VT_UI2: out = static_cast<int16_t>(v.uiVal); return true;
-    case VT_I4: case VT_INT: out = v.lVal; return true;
-    case VT_UI4: case VT_UINT: out = static_cast<int32_t>(v.ulVal); return true;
-    case VT_I8: case VT_UI8: out = static_cast<double>(v.llVal); return true;
+    case VT_I4:
+    case VT_INT: out = v.lVal; return true;
+    case VT_UI4:
+    case VT_UINT: out = static_cast<int32_t>(v.ulVal); return true;
+    case VT_I8:
+    case VT_UI8: out = static_cast<double>(v.llVal); return true;
     case VT_R4: out = v.fltVal; return true;
     case VT_R8: out = v.dblVal; return true;
     default: return false;
@@ -226,9 +242,15 @@ bool VariantToByte(VARIANT v, uint8_t& out)
 {
     switch (v.vt) {
     case VT_I1: out = v.bVal; return true;
-    case VT_I2: case VT_UI2: case VT_BOOL: out = static_cast<uint8_t>(v.uiVal); return true;
-    case VT_I4: case VT_INT: case VT_UI4: case VT_UINT: out = static_cast<uint8_t>(v.ulVal); return true;
-    case VT_I8: case VT_UI8: out = static_cast<uint8_t>(v.ullVal); return true;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: out = static_cast<uint8_t>(v.uiVal); return true;
+    case VT_I4:
+    case VT_INT:
+    case VT_UI4:
+    case VT_UINT: out = static_cast<uint8_t>(v.ulVal); return true;
+    case VT_I8:
+    case VT_UI8: out = static_cast<uint8_t>(v.ullVal); return true;
     case VT_R4: out = static_cast<uint8_t>(TruncToInt(v.fltVal)); return true;
     case VT_R8: out = static_cast<uint8_t>(TruncToInt(v.dblVal)); return true;
     default: return false;

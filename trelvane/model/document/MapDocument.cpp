@@ -4,15 +4,15 @@
 #include "platform/ole/OleTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComm.h"
-#include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
-#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/document/MapScriptDataLink.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -23,27 +23,18 @@ TModelMessageSink& Sink()
     return sink;
 }
 
-AnsiString NewGuidText()
-{
-    return GuidToString(CreateGuid());
-}
+AnsiString NewGuidText() { return GuidToString(CreateGuid()); }
 
 } // namespace
 
-void SetModelMessageSink(TModelMessageSink sink)
-{
-    Sink() = std::move(sink);
-}
+void SetModelMessageSink(TModelMessageSink sink) { Sink() = std::move(sink); }
 
 void ShowModelMessage(const AnsiString& text)
 {
     if (Sink()) Sink()(text);
 }
 
-TMapObjects* TMapDocumentLink::MapMarks()
-{
-    return FDocument ? FDocument->MapMarks() : nullptr;
-}
+TMapObjects* TMapDocumentLink::MapMarks() { return FDocument ? FDocument->MapMarks() : nullptr; }
 
 TMapDocument::TMapDocument()
 {
@@ -85,19 +76,17 @@ void TMapDocument::SetView(TViewWindow window, int32_t paintTop, int32_t paintLe
     FPages->SetView(window, paintTop, paintLeft, width, height);
 }
 
-void TMapDocument::SetCompass(bool on)
-{
-    ModelOptions().Compass = on;
-}
+void TMapDocument::SetCompass(bool on) { ModelOptions().Compass = on; }
 
-void TMapDocument::SetContrastBorders(bool on)
-{
-    ModelOptions().ContrastBorders = on;
-}
+void TMapDocument::SetContrastBorders(bool on) { ModelOptions().ContrastBorders = on; }
 
 void TMapDocument::EnsureParams()
 {
-    static const struct { int32_t id; const char* name; int32_t type; } defs[] = {
+    static const struct {
+        int32_t id;
+        const char* name;
+        int32_t type;
+    } defs[] = {
         {DocMapNameParamId, "Map name", ptString}, {DocAuthorParamId, "Autor", ptString},
         {DocScaleParamId, "Scale", ptInteger},     {DocGuidParamId, "GUID", ptString},
         {DocTypeParamId, "DocType", ptString},

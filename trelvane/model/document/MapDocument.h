@@ -11,8 +11,8 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/core/DispatchFrame.h"
-#include "trelvane/model/objects/MapObjectLinks.h"
 #include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/objects/MapObjectLinks.h"
 
 class TMapPages;
 class TMapMarks;

@@ -1,11 +1,11 @@
 #include "trelvane/model/document/MapHistory.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
 
 namespace {
 

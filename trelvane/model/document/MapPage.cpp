@@ -4,15 +4,15 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
-#include "trelvane/model/render/MapBackground.h"
-#include "trelvane/model/network/MapCommLevels.h"
-#include "trelvane/model/network/MapComm.h"
-#include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapHistory.h"
+#include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/params/Params.h"
+#include "trelvane/model/render/MapBackground.h"
 
 namespace {
 
@@ -43,10 +43,7 @@ bool TMapPage::HalfCircumferenceOf(int32_t radius, int32_t& out)
     return true;
 }
 
-TMapPage::TMapPage(TMapDocument* document) : FDocument(document)
-{
-    Init();
-}
+TMapPage::TMapPage(TMapDocument* document) : FDocument(document) { Init(); }
 
 TMapPage::TMapPage(TMapDocument* document, int32_t radius, int32_t discret)
     : Radius(radius), Discret(discret), FDocument(document)
@@ -106,10 +103,7 @@ int32_t TMapPage::IndexOfLayer(const TMapObjects* layer) const
     return -1;
 }
 
-IMapObjectRefs* TMapPage::CommLevels()
-{
-    return FCommunications;
-}
+IMapObjectRefs* TMapPage::CommLevels() { return FCommunications; }
 
 void TMapPage::SetLayersEdit(IMapLayersWindow* window)
 {
@@ -221,12 +215,17 @@ void TMapPage::GetSize(int32_t& left, int32_t& top, int32_t& width, int32_t& hei
     bool first = true;
     auto take = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
         if (first) {
-            l = x1; t = y1; r = x2; b = y2;
+            l = x1;
+            t = y1;
+            r = x2;
+            b = y2;
             first = false;
             return;
         }
-        l = std::min(l, x1); t = std::min(t, y1);
-        r = std::max(r, x2); b = std::max(b, y2);
+        l = std::min(l, x1);
+        t = std::min(t, y1);
+        r = std::max(r, x2);
+        b = std::max(b, y2);
     };
     for (TMapObjects* layer : FLayers)
         for (int k = 0; k < layer->get_Count(); ++k) {
@@ -284,7 +283,11 @@ void TMapPage::SetViewCoord(int32_t x, int32_t y)
 
 void TMapPage::EnsureParams()
 {
-    static const struct { int32_t id; const char* name; int32_t type; } defs[] = {
+    static const struct {
+        int32_t id;
+        const char* name;
+        int32_t type;
+    } defs[] = {
         {PageKeyParamId, "PageKey", ptString},
         {PageNameParamId, "PageName", ptString},
         {PageAdjustmentXParamId, "Adjustment X", ptInteger},

@@ -37,10 +37,7 @@ constexpr int32_t PageAdjustmentYParamId = 3;
 // The window a page paints into: only its identity travels through the model.
 using TViewWindow = void*;
 
-class TMapPage : public TDispatchObject,
-                 public IMapPageLink,
-                 public IMapCommPage,
-                 private IMapCommLayersEdit {
+class TMapPage : public TDispatchObject, public IMapPageLink, public IMapCommPage, private IMapCommLayersEdit {
 public:
     explicit TMapPage(TMapDocument* document);
     TMapPage(TMapDocument* document, int32_t radius, int32_t discret);
@@ -69,7 +66,11 @@ public:
     void SetView(TViewWindow window, int32_t paintTop, int32_t paintLeft, int32_t width, int32_t height);
     int32_t get_Scale() const { return FScale; }
     void set_Scale(int32_t z);
-    void GetViewCoord(int32_t& x, int32_t& y) const { x = ViewX; y = ViewY; }
+    void GetViewCoord(int32_t& x, int32_t& y) const
+    {
+        x = ViewX;
+        y = ViewY;
+    }
     // Stores the origin brought into the page's band (see the geographic frame).
     void SetViewCoord(int32_t x, int32_t y);
     uint32_t get_BGColor() const { return BackgroundBrush[1]; }
@@ -128,20 +129,19 @@ public:
     // (destX, destY) in widthPx x heightPx pixels; the zoom follows from the width.
     // False, with nothing printed, for an empty size or a band that cannot be
     // allocated.
-    bool PrintTo(TDeviceContext& printer, int32_t x0, int32_t y0, int32_t mapWidth, int32_t mapHeight,
-                 int32_t destX, int32_t destY, int32_t widthPx, int32_t heightPx);
+    bool PrintTo(TDeviceContext& printer, int32_t x0, int32_t y0, int32_t mapWidth, int32_t mapHeight, int32_t destX,
+                 int32_t destY, int32_t widthPx, int32_t heightPx);
 
     // --- geographic coordinates (MapPageGeo.cpp) ---
     void GeoToLinearCoord(int32_t& x, int32_t& y, float latitude, float longitude) const;
     void LinearToGeoCoord(int32_t x, int32_t y, float& latitude, float& longitude, float latitudeFactor,
                           float longitudeFactor) const;
     void LatitudeDMS(int32_t y, int32_t& sign, int32_t& degrees, int32_t& minutes, int32_t& seconds) const;
-    void LongitudeDMS(int32_t x, int32_t y, int32_t& sign, int32_t& degrees, int32_t& minutes,
-                      int32_t& seconds) const;
+    void LongitudeDMS(int32_t x, int32_t y, int32_t& sign, int32_t& degrees, int32_t& minutes, int32_t& seconds) const;
     AnsiString LatitudeText(int32_t y) const;
     AnsiString LongitudeText(int32_t x, int32_t y) const;
-    void DMSToLinear(int32_t lonDegrees, int32_t lonMinutes, int32_t lonSeconds, int32_t latDegrees,
-                     int32_t latMinutes, int32_t latSeconds, int32_t& x, int32_t& y) const;
+    void DMSToLinear(int32_t lonDegrees, int32_t lonMinutes, int32_t lonSeconds, int32_t latDegrees, int32_t latMinutes,
+                     int32_t latSeconds, int32_t& x, int32_t& y) const;
     // A metre grid label; 64-bit so that labels far from the origin stay right.
     AnsiString GridText(int64_t v) const;
 

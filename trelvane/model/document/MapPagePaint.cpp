@@ -7,37 +7,33 @@
 #include <numeric>
 
 #include "platform/gdi/DeviceContext.h"
-#include "trelvane/model/render/MapBackground.h"
-#include "trelvane/model/render/MapBackgroundDraw.h"
-#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/objects/MapObject.h"
-#include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPagePaint.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/objects/MapObject.h"
+#include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/render/MapBackground.h"
+#include "trelvane/model/render/MapBackgroundDraw.h"
 
 namespace {
 
-
 // The page's own transform: (v - origin) * zoom / 100 in integers.
-int32_t ViewPixel(int64_t v, int64_t origin, int64_t zoom)
-{
-    return Clamp32((v - origin) * zoom / 100);
-}
+int32_t ViewPixel(int64_t v, int64_t origin, int64_t zoom) { return Clamp32((v - origin) * zoom / 100); }
 
 // Division truncating toward zero, as the grid numbers its lines.
 int64_t Floor0(int64_t v, int64_t s) { return v / s * s; }
 
 // The compass figure, relative to (window width - 52, window height - 52).
-constexpr TPoint CompassPoints[] = {
-    {23, 8}, {20, 20}, {8, 23}, {20, 26}, {23, 38}, {26, 26}, {38, 23}, {26, 20}, {23, 8}, {23, 38}, {23, 23},
-    {8, 23}, {38, 23},                                                          // 13
-    {21, 5}, {21, 0}, {25, 5}, {25, -1},                                        // 4
-    {26, 42}, {25, 41}, {23, 41}, {22, 42}, {22, 43}, {23, 44}, {25, 44}, {26, 45}, {26, 46}, {25, 47}, {23, 47},
-    {22, 45},                                                                   // 12
-    {0, 21}, {2, 27}, {3, 23}, {4, 27}, {6, 20},                                // 5
-    {42, 20}, {42, 25}, {43, 26}, {45, 26}, {46, 25}, {46, 20}, {45, 19}, {42, 19}}; // 8
+constexpr TPoint CompassPoints[] = {{23, 8},  {20, 20}, {8, 23},  {20, 26}, {23, 38}, {26, 26}, {38, 23},
+                                    {26, 20}, {23, 8},  {23, 38}, {23, 23}, {8, 23},  {38, 23}, // 13
+                                    {21, 5},  {21, 0},  {25, 5},  {25, -1},                     // 4
+                                    {26, 42}, {25, 41}, {23, 41}, {22, 42}, {22, 43}, {23, 44}, {25, 44},
+                                    {26, 45}, {26, 46}, {25, 47}, {23, 47}, {22, 45}, // 12
+                                    {0, 21},  {2, 27},  {3, 23},  {4, 27},  {6, 20},  // 5
+                                    {42, 20}, {42, 25}, {43, 26}, {45, 26}, {46, 25}, {46, 20}, {45, 19},
+                                    {42, 19}}; // 8
 constexpr int CompassRuns[] = {13, 4, 12, 5, 8};
 
 constexpr int PrefetchAhead = 8;

@@ -1,8 +1,8 @@
 #include "trelvane/model/document/MapPages.h"
 
 #include "platform/rtl/RecordFraming.h"
-#include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComm.h"
+#include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
 
 TMapPages::~TMapPages()
@@ -10,10 +10,7 @@ TMapPages::~TMapPages()
     while (!FPages.empty()) Delete(0);
 }
 
-TMapPage* TMapPages::Page(int i) const
-{
-    return i >= 0 && i < get_Count() ? FPages[static_cast<size_t>(i)] : nullptr;
-}
+TMapPage* TMapPages::Page(int i) const { return i >= 0 && i < get_Count() ? FPages[static_cast<size_t>(i)] : nullptr; }
 
 int TMapPages::Adopt(TMapPage* page)
 {
@@ -24,15 +21,9 @@ int TMapPages::Adopt(TMapPage* page)
     return FCurrent;
 }
 
-int TMapPages::AddPage()
-{
-    return Adopt(new TMapPage(FDocument));
-}
+int TMapPages::AddPage() { return Adopt(new TMapPage(FDocument)); }
 
-int TMapPages::Add(int32_t radius, int32_t discret)
-{
-    return Adopt(new TMapPage(FDocument, radius, discret));
-}
+int TMapPages::Add(int32_t radius, int32_t discret) { return Adopt(new TMapPage(FDocument, radius, discret)); }
 
 void TMapPages::Delete(int i)
 {

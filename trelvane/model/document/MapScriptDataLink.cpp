@@ -10,10 +10,7 @@ TScriptDataFactory& Factory()
 }
 } // namespace
 
-void SetScriptDataFactory(TScriptDataFactory factory)
-{
-    Factory() = std::move(factory);
-}
+void SetScriptDataFactory(TScriptDataFactory factory) { Factory() = std::move(factory); }
 
 IMapScriptData* NewScriptData()
 {

@@ -58,8 +58,8 @@ bool InPolygon(const int32_t (*pts)[2], int n, int64_t x, int64_t y)
 
 void WriteFigure(TStream& s, const TMapMarkFigure& f)
 {
-    const int32_t v[12] = {f.Kind, f.X1, f.Y1, f.X2, f.Y2, f.X3, f.Y3, f.X4, f.Y4, f.PenColor, f.BrushColor,
-                           f.PenWidth};
+    const int32_t v[12] = {f.Kind, f.X1, f.Y1, f.X2,       f.Y2,         f.X3,
+                           f.Y3,   f.X4, f.Y4, f.PenColor, f.BrushColor, f.PenWidth};
     uint8_t b[48];
     for (int i = 0; i < 12; ++i) {
         uint32_t u = static_cast<uint32_t>(v[i]);
@@ -265,21 +265,16 @@ int TMapMark::FigureAt(int32_t x, int32_t y) const
             // A line is found only near its ends.
             hit = InSquare(f.X1, f.Y1, x, y) || InSquare(f.X2, f.Y2, x, y);
             break;
-        case mfRectangle:
-            hit = InRect(f, x, y);
-            break;
+        case mfRectangle: hit = InRect(f, x, y); break;
         case mfEllipse:
-        case mfArc:
-            hit = InEllipse(f, x, y);
-            break;
+        case mfArc: hit = InEllipse(f, x, y); break;
         case mfQuadrangle:
         case mfTriangle: {
             const int32_t pts[4][2] = {{f.X1, f.Y1}, {f.X2, f.Y2}, {f.X3, f.Y3}, {f.X4, f.Y4}};
             hit = InPolygon(pts, f.Kind == mfQuadrangle ? 4 : 3, x, y);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (hit) return i;
     }

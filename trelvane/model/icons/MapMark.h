@@ -80,8 +80,8 @@ public:
     const std::vector<TMapMarkFigure>& Figures() const { return FFigures; }
 
     // Each returns the index of the appended figure and resets the selected figure.
-    int AddFigure(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                  int32_t x4, int32_t y4, int32_t penColor, int32_t brushColor, int32_t penWidth);
+    int AddFigure(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4, int32_t penColor, int32_t brushColor, int32_t penWidth);
     int AddFigureCopy(const TMapMarkFigure& figure);
     // Ignored outside 0..count-1; otherwise resets the selected figure.
     void DeleteFigure(int i);

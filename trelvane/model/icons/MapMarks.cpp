@@ -48,10 +48,7 @@ struct TMarksReadState {
 
 } // namespace
 
-TMapMarks::TMapMarks() : FDefinitions(new TParams())
-{
-    EnsureDefaultParams();
-}
+TMapMarks::TMapMarks() : FDefinitions(new TParams()) { EnsureDefaultParams(); }
 
 TMapMarks::~TMapMarks()
 {
@@ -59,15 +56,9 @@ TMapMarks::~TMapMarks()
     FDefinitions->Release();
 }
 
-void TMapMarks::Clear()
-{
-    ReleaseAll(FItems);
-}
+void TMapMarks::Clear() { ReleaseAll(FItems); }
 
-TMapMark* TMapMarks::NewMark() const
-{
-    return new TMapMark(FDefinitions);
-}
+TMapMark* TMapMarks::NewMark() const { return new TMapMark(FDefinitions); }
 
 TMapMark* TMapMarks::get_Items(int i) const
 {
@@ -152,10 +143,7 @@ int TMapMarks::FindByGuid(const AnsiString& guid) const
     return -1;
 }
 
-void TMapMarks::EnsureDefaultParams()
-{
-    AddDefaultParams(*FDefinitions);
-}
+void TMapMarks::EnsureDefaultParams() { AddDefaultParams(*FDefinitions); }
 
 void TMapMarks::DeclareParam(int32_t id, const AnsiString& name, int32_t type)
 {

@@ -16,16 +16,16 @@
 
 #include "platform/rtl/MobileRecord.h"
 #include "platform/rtl/NumberText.h"
+#include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
+#include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapCommMobile.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/document/MapDocument.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/document/MapPage.h"
-#include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/params/Params.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +168,7 @@ class TMobileExporter {
 public:
     TMobileExporter(TMapDocument& document, const ExportSettings& settings, TMobileExportResult& result)
         : FDocument(document), FSettings(settings), FResult(result)
-    {
-    }
+    {}
 
     bool Check(const std::string& folder);
     void Run();
@@ -206,7 +205,7 @@ private:
     TDegreeParts FLatitude, FLongitude;
     std::vector<int32_t> FCommIds, FObjectIds;
     std::vector<AnsiString> FTitles, FNames;
-    std::map<AnsiString, AnsiString> FSearch; // ascending bytes, the first value of a key kept
+    std::map<AnsiString, AnsiString> FSearch;                     // ascending bytes, the first value of a key kept
     std::vector<std::pair<int, TSquareBuckets>> FLayers, FLevels; // visible ones, by index
 };
 
@@ -286,23 +285,23 @@ void TMobileExporter::WriteSquares()
     for (int i = 0; i < FPage->LayerCount(); ++i) {
         TMapObjects* layer = FPage->Layer(i);
         if (!layer || (layer->Visible & 0xFF) == 0) continue;
-        FLayers.emplace_back(i, FGrid.Bucket(layer->get_Count(), [&](int k, int64_t& x, int64_t& y, int64_t& w,
-                                                                    int64_t& h) {
-            const TMapObject* o = layer->get_MapObject(k);
-            x = o->get_X(), y = o->get_Y(), w = o->get_Width(), h = o->get_Height();
-            return true;
-        }));
+        FLayers.emplace_back(
+            i, FGrid.Bucket(layer->get_Count(), [&](int k, int64_t& x, int64_t& y, int64_t& w, int64_t& h) {
+                const TMapObject* o = layer->get_MapObject(k);
+                x = o->get_X(), y = o->get_Y(), w = o->get_Width(), h = o->get_Height();
+                return true;
+            }));
     }
     TMapCommLevels* levels = FPage->Communications();
     for (int i = 0; levels && i < levels->get_Count(); ++i) {
         TMapComms* level = levels->Layer(i);
         if (!level || !level->Visible) continue;
-        FLevels.emplace_back(i, FGrid.Bucket(level->get_Count(), [&](int k, int64_t& x, int64_t& y, int64_t& w,
-                                                                    int64_t& h) {
-            const TMapComm* c = level->CommObject(k);
-            x = c->BoxX(), y = c->BoxY(), w = c->get_HSize(), h = c->get_VSize();
-            return true;
-        }));
+        FLevels.emplace_back(
+            i, FGrid.Bucket(level->get_Count(), [&](int k, int64_t& x, int64_t& y, int64_t& w, int64_t& h) {
+                const TMapComm* c = level->CommObject(k);
+                x = c->BoxX(), y = c->BoxY(), w = c->get_HSize(), h = c->get_VSize();
+                return true;
+            }));
     }
 
     size_t square = 0;
@@ -438,7 +437,8 @@ void TMobileExporter::WriteObjectIcons()
     for (int32_t index : ItemsById(FObjectIds)) {
         left.clear();
         size_t room = TMobileRecord::MaxBody + 4 - list.Size();
-        if (entries->get_MapObject(index)->AppendMobile(list, 0, 0, unbounded, unbounded, nullptr, &left, index, room)) {
+        if (entries->get_MapObject(index)->AppendMobile(list, 0, 0, unbounded, unbounded, nullptr, &left, index,
+                                                        room)) {
             for (const TMobileObjectOmission& m : left)
                 FResult.Omissions.push_back({meObjectIcon, -1, index, m.Figure, m.Reason, ""});
         } else {
@@ -509,8 +509,7 @@ void TMobileExporter::WriteSearchIndex()
         WriteFile(FFolder + "/find/" + name, w.Data());
     };
     auto isOwnFile = [](int c) { return (c >= 65 && c <= 90) || (c >= 192 && c <= 223); };
-    for (int c = 192; c <= 223; ++c)
-        write(IntToStr(c) + ".find", [&](auto&& add) { add(byFirst[size_t(c)]); });
+    for (int c = 192; c <= 223; ++c) write(IntToStr(c) + ".find", [&](auto&& add) { add(byFirst[size_t(c)]); });
     for (int c = 65; c <= 90; ++c)
         write(AnsiString("0").append(IntToStr(c)).append(".find"), [&](auto&& add) { add(byFirst[size_t(c)]); });
     write("000.find", [&](auto&& add) {
@@ -567,14 +566,16 @@ AnsiString TMobileExportResult::Report() const
     AnsiString text = Utf8ToAnsi("Квадратов: ") + IntToStr(Squares) + Utf8ToAnsi(", объектов: ") +
                       IntToStr(ObjectRecords) + Utf8ToAnsi(", коммуникаций: ") + IntToStr(CommRecords) +
                       Utf8ToAnsi(", значков объектов: ") + IntToStr(ObjectIcons) +
-                      Utf8ToAnsi(", значков коммуникаций: ") + IntToStr(CommIcons) +
-                      Utf8ToAnsi(", записей поиска: ") + IntToStr(SearchEntries) + Utf8ToAnsi(". Файлов записано: ") +
-                      IntToStr(int(Written.size())) + ".\r\n";
+                      Utf8ToAnsi(", значков коммуникаций: ") + IntToStr(CommIcons) + Utf8ToAnsi(", записей поиска: ") +
+                      IntToStr(SearchEntries) + Utf8ToAnsi(". Файлов записано: ") + IntToStr(int(Written.size())) +
+                      ".\r\n";
     for (const std::string& f : Failed) text += Utf8ToAnsi("Не удалось записать: ") + f + "\r\n";
     for (const TMobileExportOmission& m : Omissions) {
         AnsiString what;
         switch (m.Kind) {
-        case meObject: what = Utf8ToAnsi("объект ") + IntToStr(m.Item) + Utf8ToAnsi(" слоя ") + IntToStr(m.Container); break;
+        case meObject:
+            what = Utf8ToAnsi("объект ") + IntToStr(m.Item) + Utf8ToAnsi(" слоя ") + IntToStr(m.Container);
+            break;
         case meLayer: what = Utf8ToAnsi("слой ") + IntToStr(m.Container); break;
         case meComm:
             what = Utf8ToAnsi("коммуникация ") + IntToStr(m.Item) + Utf8ToAnsi(" уровня ") + IntToStr(m.Container);

@@ -15,20 +15,20 @@ class TMapDocument;
 
 // The parameter block the export dialog fills, field by field at these offsets.
 struct ExportSettings {
-    int32_t WriteMapList = 0;    // non-zero: write index.maps beside the folder
-    int32_t SearchLayer = 0;     // layer whose captions go into the search index
-    int32_t Fixed = 5;           // not used by the export
+    int32_t WriteMapList = 0; // non-zero: write index.maps beside the folder
+    int32_t SearchLayer = 0;  // layer whose captions go into the search index
+    int32_t Fixed = 5;        // not used by the export
     char MapTitle[256] = "New map";
     int32_t BlockX = 0;
     int32_t BlockY = 0;
     int32_t BlockWidth = 0;
     int32_t BlockHeight = 0;
-    int32_t BackBlack = 0;       // black is the fallback: not consulted
+    int32_t BackBlack = 0; // black is the fallback: not consulted
     int32_t BackGrey = 1;
     int32_t BackWhite = 0;
     int32_t SquareSize = 1000;
     int32_t Overlap = 0;
-    int32_t MinTextScale = 100;  // written as one byte
+    int32_t MinTextScale = 100; // written as one byte
 };
 static_assert(sizeof(ExportSettings) == 308, "the dialog's block is 308 bytes");
 static_assert(offsetof(ExportSettings, MapTitle) == 12 && offsetof(ExportSettings, BlockX) == 268 &&
@@ -59,14 +59,14 @@ struct TMobileExportResult {
     // False when the export was refused before anything was written; Error says why.
     bool Done = false;
     AnsiString Error;
-    int32_t Squares = 0;           // square files the block asked for
-    int32_t ObjectRecords = 0;     // object records written over all squares
-    int32_t CommRecords = 0;       // communication records written over all squares
-    int32_t ObjectIcons = 0;       // entries in mapmrk.mmrk
-    int32_t CommIcons = 0;         // entries in commmrk.mmrk
-    int32_t SearchEntries = 0;     // entries over all search index files
-    std::vector<std::string> Written;   // every file written, full paths
-    std::vector<std::string> Failed;    // files (or folders) that could not be written
+    int32_t Squares = 0;              // square files the block asked for
+    int32_t ObjectRecords = 0;        // object records written over all squares
+    int32_t CommRecords = 0;          // communication records written over all squares
+    int32_t ObjectIcons = 0;          // entries in mapmrk.mmrk
+    int32_t CommIcons = 0;            // entries in commmrk.mmrk
+    int32_t SearchEntries = 0;        // entries over all search index files
+    std::vector<std::string> Written; // every file written, full paths
+    std::vector<std::string> Failed;  // files (or folders) that could not be written
     std::vector<TMobileExportOmission> Omissions;
 
     // Whether everything asked for was written.

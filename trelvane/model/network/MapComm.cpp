@@ -5,13 +5,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RecordFraming.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapCommNode.h"
 #include "trelvane/model/network/MapCommRecordIO.h"
 #include "trelvane/model/network/MapCommStatus.h"
 #include "trelvane/model/network/MapComms.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/params/Params.h"
 
 namespace {
@@ -73,10 +73,7 @@ void TMapComm::SetOwners(TMapCommLevels* levels, TMapComms* level, IMapCommPage*
 
 // --- nodes ---
 
-TMapCommNode* TMapComm::Node(int i) const
-{
-    return i >= 0 && i < NodesCount() ? FNodes[size_t(i)] : nullptr;
-}
+TMapCommNode* TMapComm::Node(int i) const { return i >= 0 && i < NodesCount() ? FNodes[size_t(i)] : nullptr; }
 
 int TMapComm::IndexOfNode(const TMapCommNode* node) const
 {
@@ -367,11 +364,15 @@ void TMapComm::ShiftMarkIndices(int32_t first, int32_t delta)
 void TMapComm::SwapMarkIndices(int32_t a, int32_t b)
 {
     if (!NamesMark(a) || !NamesMark(b)) return;
-    if (FMarkIndex == a) FMarkIndex = b;
-    else if (FMarkIndex == b) FMarkIndex = a;
+    if (FMarkIndex == a)
+        FMarkIndex = b;
+    else if (FMarkIndex == b)
+        FMarkIndex = a;
     FStatus->SwapMarkIndices(a, b);
-    if (FFillMarkIndex == a) FFillMarkIndex = b;
-    else if (FFillMarkIndex == b) FFillMarkIndex = a;
+    if (FFillMarkIndex == a)
+        FFillMarkIndex = b;
+    else if (FFillMarkIndex == b)
+        FFillMarkIndex = a;
 }
 
 int TMapComm::AddState() { return FStatus->AddState(false); }

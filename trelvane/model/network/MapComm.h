@@ -208,7 +208,7 @@ private:
     int32_t FVSize = 0;
     int32_t FMarkIndex = -1;
     TMapCommStatus* FStatus = nullptr;
-    std::vector<TMapCommNode*> FNodes; // one counted reference each
+    std::vector<TMapCommNode*> FNodes;       // one counted reference each
     std::vector<TMapCommNodeData> FNodeData; // the nodes' trace data, in node order
     int32_t FWidth = 1;
     int32_t FFillMarkIndex = -1;

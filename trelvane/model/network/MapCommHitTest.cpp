@@ -3,9 +3,9 @@
 // when the centre of its unit square is.
 #include <cmath>
 
+#include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommNode.h"
-#include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/objects/RegionRule.h"
 
 namespace {
@@ -33,8 +33,8 @@ bool TMapComm::HitTest(int32_t x, int32_t y) const
         return false;
     if (!IsPolyline()) {
         const TMapMark* mark = Mark();
-        return mark && mark->FigureAt(int32_t(int64_t(x) - FNodes[0]->get_X()),
-                                      int32_t(int64_t(y) - FNodes[0]->get_Y())) >= 0;
+        return mark &&
+               mark->FigureAt(int32_t(int64_t(x) - FNodes[0]->get_X()), int32_t(int64_t(y) - FNodes[0]->get_Y())) >= 0;
     }
     const float hw = FWidth > 6 ? float(FWidth / 2) : 3.0f;
     for (size_t k = 0; k + 1 < FNodes.size(); ++k) {

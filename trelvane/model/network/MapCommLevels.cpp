@@ -50,10 +50,7 @@ void TMapCommLevels::DetachOwner()
     for (TMapComms* level : FLevels) level->SetOwners(this, nullptr);
 }
 
-TMapComms* TMapCommLevels::Layer(int i) const
-{
-    return i >= 0 && i < get_Count() ? FLevels[size_t(i)] : nullptr;
-}
+TMapComms* TMapCommLevels::Layer(int i) const { return i >= 0 && i < get_Count() ? FLevels[size_t(i)] : nullptr; }
 
 int TMapCommLevels::IndexOfLevel(const TMapComms* level) const
 {
@@ -93,8 +90,10 @@ void TMapCommLevels::Delete(int i)
     level->DetachOwner();
     level->Release();
     // The current index keeps naming the level it named; the level itself gone, none.
-    if (FCurrentIndex == i) FCurrentIndex = -1;
-    else if (FCurrentIndex > i) --FCurrentIndex;
+    if (FCurrentIndex == i)
+        FCurrentIndex = -1;
+    else if (FCurrentIndex > i)
+        --FCurrentIndex;
     Refresh();
 }
 

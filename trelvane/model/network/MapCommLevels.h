@@ -60,8 +60,7 @@ public:
     void Paint(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, int32_t zoom) const;
     // The same at a fractional zoom: printing draws the levels at the zoom of the
     // objects, so that both line up on paper.
-    void PaintAtZoom(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx,
-                     float zoom) const;
+    void PaintAtZoom(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom) const;
     // The current level when a communication of it has a node handle at, or is hit
     // at, the point; null otherwise.
     TMapComms* LevelAtNode(int32_t x, int32_t y) const;

@@ -29,9 +29,9 @@ enum TMapCommCondition : int32_t {
 // A link of a node to a node of another (or the same) communication, stored in
 // files exactly as these four i32.
 struct TMapCommLink {
-    int32_t Level = 0;     // level index in the page's level list
-    int32_t Comm = 0;      // communication index within that level
-    int32_t Node = 0;      // node index within that communication
+    int32_t Level = 0; // level index in the page's level list
+    int32_t Comm = 0;  // communication index within that level
+    int32_t Node = 0;  // node index within that communication
     int32_t Condition = ccNop;
 
     bool operator==(const TMapCommLink&) const = default;

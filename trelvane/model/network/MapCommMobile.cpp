@@ -38,11 +38,20 @@ TCaptionPlace PlaceCaption(const TMapComm& comm, int32_t x0, int32_t y0, size_t 
         comm.GetNodeCoord(k, ax, ay);
         comm.GetNodeCoord(k + 1, bx, by);
         if (ax < bx) {
-            x1 = ax; y1 = ay; x2 = bx; y2 = by;
+            x1 = ax;
+            y1 = ay;
+            x2 = bx;
+            y2 = by;
         } else {
-            x1 = bx; y1 = by; x2 = ax; y2 = ay;
+            x1 = bx;
+            y1 = by;
+            x2 = ax;
+            y2 = ay;
         }
-        x1 -= x0; x2 -= x0; y1 -= y0; y2 -= y0;
+        x1 -= x0;
+        x2 -= x0;
+        y1 -= y0;
+        y2 -= y0;
         h = comm.get_Width() / 2;
     } else {
         if (comm.NodesCount() < 1) return place;
@@ -50,11 +59,15 @@ TCaptionPlace PlaceCaption(const TMapComm& comm, int32_t x0, int32_t y0, size_t 
         comm.GetNodeCoord(0, px, py);
         int64_t p0x = int64_t(px) - x0, p0y = int64_t(py) - y0;
         if (cap.Node == 0) {
-            x1 = p0x; y1 = p0y + comm.get_VSize() / 2;
-            x2 = p0x + comm.get_HSize(); y2 = y1;
+            x1 = p0x;
+            y1 = p0y + comm.get_VSize() / 2;
+            x2 = p0x + comm.get_HSize();
+            y2 = y1;
         } else {
-            x1 = p0x + comm.get_HSize() / 2; y1 = p0y;
-            x2 = x1; y2 = p0y + comm.get_VSize();
+            x1 = p0x + comm.get_HSize() / 2;
+            y1 = p0y;
+            x2 = x1;
+            y2 = p0y + comm.get_VSize();
         }
         h = comm.get_VSize() / 2;
     }

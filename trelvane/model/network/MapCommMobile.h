@@ -28,9 +28,8 @@ using TMobileCommOmissions = std::vector<TMobileCommOmission>;
 // is outside the square or left out (then listed in omitted, when given, and the
 // mark ids unchanged).
 int64_t AppendCommMobile(const TMapComm& comm, TBigEndianWriter& out, std::vector<int32_t>& markIds, int32_t x0,
-                         int32_t y0, int32_t squareWidth, int32_t squareHeight,
-                         TMobileCommOmissions* omitted = nullptr, int32_t commIndex = -1,
-                         size_t room = std::numeric_limits<size_t>::max());
+                         int32_t y0, int32_t squareWidth, int32_t squareHeight, TMobileCommOmissions* omitted = nullptr,
+                         int32_t commIndex = -1, size_t room = std::numeric_limits<size_t>::max());
 
 // Appends the level record for the square, no larger than room bytes (at least its
 // 4 framing bytes must fit, otherwise nothing is appended and 0 answered). With
@@ -38,6 +37,5 @@ int64_t AppendCommMobile(const TMapComm& comm, TBigEndianWriter& out, std::vecto
 // tried; a communication that does not fit the room left is listed as too long.
 int64_t AppendLevelMobile(const TMapComms& level, TBigEndianWriter& out, std::vector<int32_t>& markIds, int32_t x0,
                           int32_t y0, int32_t squareWidth, int32_t squareHeight,
-                          TMobileCommOmissions* omitted = nullptr,
-                          size_t room = std::numeric_limits<size_t>::max(),
+                          TMobileCommOmissions* omitted = nullptr, size_t room = std::numeric_limits<size_t>::max(),
                           const int32_t* candidates = nullptr, size_t candidateCount = 0);

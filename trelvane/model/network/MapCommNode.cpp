@@ -18,13 +18,9 @@ constexpr uint32_t LinkRecordSize = 16;
 
 TMapCommNode::TMapCommNode(int32_t x, int32_t y, TMapCommLevels* levels, TMapComm* comm, IMapCommPage* page)
     : FX(x), FY(y), FLevels(levels), FComm(comm), FPage(page)
-{
-}
+{}
 
-TMapCommNodeData& TMapCommNode::Data()
-{
-    return FDataIndex >= 0 ? FComm->FNodeData[size_t(FDataIndex)] : FOwnData;
-}
+TMapCommNodeData& TMapCommNode::Data() { return FDataIndex >= 0 ? FComm->FNodeData[size_t(FDataIndex)] : FOwnData; }
 
 const TMapCommNodeData& TMapCommNode::Data() const
 {
@@ -59,10 +55,7 @@ void TMapCommNode::SetPos(int32_t x, int32_t y)
     KeepBindingIfSame();
 }
 
-TMapCommLink* TMapCommNode::GetLink(int i)
-{
-    return i >= 0 && i < LinksCount() ? &FLinks[size_t(i)] : nullptr;
-}
+TMapCommLink* TMapCommNode::GetLink(int i) { return i >= 0 && i < LinksCount() ? &FLinks[size_t(i)] : nullptr; }
 
 const TMapCommLink* TMapCommNode::GetLink(int i) const
 {
@@ -113,10 +106,7 @@ TMapCommBinding TMapCommNode::SearchObject() const
     return {};
 }
 
-void TMapCommNode::FindMapObject()
-{
-    FBinding = SearchObject();
-}
+void TMapCommNode::FindMapObject() { FBinding = SearchObject(); }
 
 void TMapCommNode::KeepBindingIfSame()
 {
@@ -139,8 +129,7 @@ void TMapCommNode::DeleteLinksToComm(int32_t level, int32_t comm)
 
 void TMapCommNode::DeleteLinksToNode(int32_t level, int32_t comm, int32_t node)
 {
-    std::erase_if(FLinks,
-                  [&](const TMapCommLink& k) { return k.Level == level && k.Comm == comm && k.Node == node; });
+    std::erase_if(FLinks, [&](const TMapCommLink& k) { return k.Level == level && k.Comm == comm && k.Node == node; });
     SyncLinkCount();
 }
 
@@ -194,8 +183,10 @@ void TMapCommNode::RecolourObject()
     // node sets the bits of its active mask, an unreached one keeps those of its
     // passive mask (for a complex icon that byte picks the picture).
     uint32_t color = object->get_Color();
-    if (d.Flags & cnReached) color = (color & 0xFF000000u) | d.ActiveColor;
-    else color = (color & d.PassiveColor & 0xFF000000u) | (d.PassiveColor & 0x00FFFFFFu);
+    if (d.Flags & cnReached)
+        color = (color & 0xFF000000u) | d.ActiveColor;
+    else
+        color = (color & d.PassiveColor & 0xFF000000u) | (d.PassiveColor & 0x00FFFFFFu);
     object->set_Color(color);
 }
 

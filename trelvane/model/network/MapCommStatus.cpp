@@ -89,8 +89,10 @@ void TMapCommStatus::ShiftMarkIndices(int32_t first, int32_t delta)
 void TMapCommStatus::SwapMarkIndices(int32_t a, int32_t b)
 {
     for (TMapCommState& s : FStates) {
-        if (s.MarkIndex == a) s.MarkIndex = b;
-        else if (s.MarkIndex == b) s.MarkIndex = a;
+        if (s.MarkIndex == a)
+            s.MarkIndex = b;
+        else if (s.MarkIndex == b)
+            s.MarkIndex = a;
     }
 }
 

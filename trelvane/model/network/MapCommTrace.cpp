@@ -32,8 +32,7 @@ inline TMapCommNodeData* TMapCommTrace::Target(const TMapCommLink& link, TMapCom
 }
 
 // The colour hand-over of TMapCommNode::Recolour on the trace data.
-inline void TMapCommTrace::Recolour(TMapComm* comm, int32_t index, TMapCommNodeData& data,
-                                    const TMapCommNodeData& from)
+inline void TMapCommTrace::Recolour(TMapComm* comm, int32_t index, TMapCommNodeData& data, const TMapCommNodeData& from)
 {
     if (data.Flags & cnSource) return;
     data.ActiveColor = from.ActiveColor;
@@ -135,7 +134,8 @@ void TMapCommTrace::Build()
                 if (d.Flags & cnTraceFlags) d.Flags &= ~cnTraceFlags;
                 if (d.Flags & cnSource) sources.push_back({comm, int32_t(l), int32_t(k)});
                 // Recolouring from none only changes a bound object.
-                else if (d.Flags & cnColorsObject) comm->FNodes[k]->RecolourObject();
+                else if (d.Flags & cnColorsObject)
+                    comm->FNodes[k]->RecolourObject();
             }
         }
     }

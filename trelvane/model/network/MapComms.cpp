@@ -33,10 +33,7 @@ void EnsureCommDefaults(TParams* defs)
     AddMissing(defs, CommCaptionParamId, "Caption");
 }
 
-[[noreturn]] void BadIndex(int i)
-{
-    throw EListError("List index out of bounds (" + IntToStr(i) + ")");
-}
+[[noreturn]] void BadIndex(int i) { throw EListError("List index out of bounds (" + IntToStr(i) + ")"); }
 
 } // namespace
 
@@ -74,10 +71,7 @@ void TMapComms::SetOwners(TMapCommLevels* levels, IMapCommPage* page)
     for (TMapComm* c : FComms) c->SetOwners(levels, this, page);
 }
 
-TMapComm* TMapComms::CommObject(int i) const
-{
-    return i >= 0 && i < get_Count() ? FComms[size_t(i)] : nullptr;
-}
+TMapComm* TMapComms::CommObject(int i) const { return i >= 0 && i < get_Count() ? FComms[size_t(i)] : nullptr; }
 
 int TMapComms::IndexOf(const TMapComm* comm) const
 {
@@ -148,8 +142,8 @@ void TMapComms::CopyInto(TMapComm* target, TMapComm* source, int32_t x, int32_t 
     std::vector<std::pair<int32_t, int32_t>> points;
     for (int k = 0; k < source->NodesCount(); ++k) {
         const TMapCommNode* n = source->Node(k);
-        points.push_back({int32_t(int64_t(n->get_X()) - source->BoxX() + x),
-                          int32_t(int64_t(n->get_Y()) - source->BoxY() + y)});
+        points.push_back(
+            {int32_t(int64_t(n->get_X()) - source->BoxX() + x), int32_t(int64_t(n->get_Y()) - source->BoxY() + y)});
     }
     for (const auto& p : points) target->AddNode(p.first, p.second);
     target->Color = source->Color;

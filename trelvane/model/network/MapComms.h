@@ -109,7 +109,7 @@ private:
     TMapCommLevels* FLevels;
     IMapCommPage* FPage;
     std::vector<TMapComm*> FComms; // one counted reference each
-    uint8_t FAutoConnect = 1;       // not stored in files
+    uint8_t FAutoConnect = 1;      // not stored in files
     TParams* FLevelDefs = nullptr;
     TObjectParam* FLevelValues = nullptr;
     TParams* FCommDefs = nullptr;

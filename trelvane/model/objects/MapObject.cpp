@@ -35,10 +35,7 @@ TMapObject::TMapObject(IMapPageLink* page, TParams* definitions, int32_t kind, I
     Init(page, definitions, kind, document);
 }
 
-TMapObject::TMapObject(IMapPageLink* page, TParams* definitions)
-{
-    Init(page, definitions, okRaster, nullptr);
-}
+TMapObject::TMapObject(IMapPageLink* page, TParams* definitions) { Init(page, definitions, okRaster, nullptr); }
 
 void TMapObject::Init(IMapPageLink* page, TParams* definitions, int32_t kind, IMapDocumentLink* document)
 {
@@ -201,7 +198,9 @@ void TMapObject::FloodFill(int32_t x, int32_t y)
 
 void TMapObject::FloodFillBetween(int32_t x, int32_t y, IMapPageLink& page)
 {
-    Fill(x, y, [&](int32_t nx, int32_t ny) { return page.ObjectAt(Wrap(int64_t(FX) + nx), Wrap(int64_t(FY) + ny)) == nullptr; });
+    Fill(x, y, [&](int32_t nx, int32_t ny) {
+        return page.ObjectAt(Wrap(int64_t(FX) + nx), Wrap(int64_t(FY) + ny)) == nullptr;
+    });
 }
 
 void TMapObject::SmoothMask()
@@ -242,16 +241,11 @@ TMaskBitmapInfo TMapObject::ShapePass() const
 bool TMapObject::HasContent() const
 {
     switch (FType) {
-    case okRaster:
-        return std::any_of(FMask.begin(), FMask.end(), [](uint8_t b) { return b != 0; });
-    case okLine:
-        return FTops.size() >= 2;
-    case okIcon:
-        return FMarkIndex != -1;
-    case okComplexIcon:
-        return FPictList->get_Count() >= 1;
-    default:
-        return false;
+    case okRaster: return std::any_of(FMask.begin(), FMask.end(), [](uint8_t b) { return b != 0; });
+    case okLine: return FTops.size() >= 2;
+    case okIcon: return FMarkIndex != -1;
+    case okComplexIcon: return FPictList->get_Count() >= 1;
+    default: return false;
     }
 }
 
@@ -432,10 +426,7 @@ uint32_t TMapObject::get_CaptionColor() const
     return uint32_t(FCaptionColor[2]) | uint32_t(FCaptionColor[1]) << 8 | uint32_t(FCaptionColor[0]) << 16;
 }
 
-TMapObject* TMapObject::MarkEntry() const
-{
-    return FMapMarks ? FMapMarks->get_MapObject(FMarkIndex) : nullptr;
-}
+TMapObject* TMapObject::MarkEntry() const { return FMapMarks ? FMapMarks->get_MapObject(FMarkIndex) : nullptr; }
 
 void TMapObject::set_MarkIndex(int32_t index)
 {
@@ -449,10 +440,7 @@ void TMapObject::set_MarkIndex(int32_t index)
     }
 }
 
-TMapMark* TMapObject::SelectedPicture() const
-{
-    return FPictList ? FPictList->get_Items(FPictIndex) : nullptr;
-}
+TMapMark* TMapObject::SelectedPicture() const { return FPictList ? FPictList->get_Items(FPictIndex) : nullptr; }
 
 AnsiString TMapObject::Caption() const { return FParams->ValueText(ObjectCaptionParamId); }
 

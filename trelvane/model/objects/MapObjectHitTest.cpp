@@ -45,17 +45,13 @@ bool TMapObject::HitTest(int32_t x, int32_t y) const
     bool inBox = InBox(FX, FY, int64_t(FX) + FWidth, int64_t(FY) + FHeight, x, y);
     switch (FType) {
     case okRaster: // the whole box, clear pixels included
-    case okIcon:
-        return inBox;
-    case okLine:
-        return HitTestLine(x, y);
+    case okIcon: return inBox;
+    case okLine: return HitTestLine(x, y);
     case okComplexIcon: {
         const TMapMark* picture = SelectedPicture();
-        return inBox && picture &&
-               picture->FigureAt(int32_t(int64_t(x) - FX), int32_t(int64_t(y) - FY)) >= 0;
+        return inBox && picture && picture->FigureAt(int32_t(int64_t(x) - FX), int32_t(int64_t(y) - FY)) >= 0;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
@@ -267,7 +267,10 @@ int64_t TMapObject::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t 
     return ReadRecord(buffer, size, offset, false);
 }
 
-int64_t TMapObject::WriteStreamRecord(uint8_t* buffer, int64_t offset) const { return WriteRecord(buffer, offset, true); }
+int64_t TMapObject::WriteStreamRecord(uint8_t* buffer, int64_t offset) const
+{
+    return WriteRecord(buffer, offset, true);
+}
 
 int64_t TMapObject::ReadStreamRecord(const uint8_t* data, int64_t size, int64_t offset)
 {
@@ -285,7 +288,10 @@ int64_t TMapObject::WriteToStream(TStream& stream, int64_t start) const
     return size;
 }
 
-int64_t TMapObject::ReadFromStream(TStream& stream, int64_t start) { return ReadFromStream(stream, start, stream.Size()); }
+int64_t TMapObject::ReadFromStream(TStream& stream, int64_t start)
+{
+    return ReadFromStream(stream, start, stream.Size());
+}
 
 int64_t TMapObject::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
@@ -351,8 +357,7 @@ int64_t TMapObject::AppendMobile(TBigEndianWriter& out, int32_t x0, int32_t y0, 
         if (!picture) return 0;
         kindByte = 4;
         break;
-    default:
-        return 0;
+    default: return 0;
     }
 
     AnsiString caption = Caption();

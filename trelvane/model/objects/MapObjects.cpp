@@ -59,7 +59,7 @@ int TMapObjects::IndexOf(const TMapObject* object) const
 TMapObject* TMapObjects::NewObject(int32_t kind, bool withValues) const
 {
     auto* o = kind == okRaster && !withValues ? new TMapObject(FPage, FObjectDefs)
-                                               : new TMapObject(FPage, FObjectDefs, kind, FDocument);
+                                              : new TMapObject(FPage, FObjectDefs, kind, FDocument);
     if (withValues) o->EnsureParamValues();
     return o;
 }
@@ -156,14 +156,10 @@ void TMapObjects::ClearSelection()
 int32_t TMapObjects::KindFromTag(uint32_t tag)
 {
     switch (tag & 0xFFFF) {
-    case 2:
-        return okLine;
-    case 3:
-        return okIcon;
-    case 4:
-        return okComplexIcon;
-    default:
-        return okRaster;
+    case 2: return okLine;
+    case 3: return okIcon;
+    case 4: return okComplexIcon;
+    default: return okRaster;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 #include "trelvane/model/core/DispatchFrame.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjectLinks.h"

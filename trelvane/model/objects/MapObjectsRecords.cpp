@@ -2,8 +2,8 @@
 // objects: its records move in blocks, never field by field through the stream.
 #include <algorithm>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MobileRecord.h"
 #include "platform/rtl/RecordFraming.h"
 #include "trelvane/model/objects/MapObjects.h"

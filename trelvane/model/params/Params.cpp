@@ -42,7 +42,6 @@ void TValueBytes::assign(const uint8_t* first, const uint8_t* last)
 
 namespace {
 
-
 // A text of at most n bytes up to its first NUL; false when there is no NUL.
 bool ZText(const uint8_t* p, int64_t n, AnsiString& out)
 {
@@ -64,8 +63,8 @@ AnsiString StoredText(const TParamValue& v)
 int32_t StoredInt(const TParamValue& v)
 {
     uint32_t u = 0;
-    if (v.Data.size() >= 4) u = uint32_t(v.Data[0]) | uint32_t(v.Data[1]) << 8 | uint32_t(v.Data[2]) << 16 |
-                                uint32_t(v.Data[3]) << 24;
+    if (v.Data.size() >= 4)
+        u = uint32_t(v.Data[0]) | uint32_t(v.Data[1]) << 8 | uint32_t(v.Data[2]) << 16 | uint32_t(v.Data[3]) << 24;
     return static_cast<int32_t>(u);
 }
 
@@ -96,10 +95,7 @@ void StoreFloat(TParamValue& v, float f)
 }
 
 // A decimal that a 32-bit float cannot hold is refused rather than cast.
-bool FitsSingle(double d)
-{
-    return !std::isfinite(d) || std::fabs(d) <= double(FLT_MAX);
-}
+bool FitsSingle(double d) { return !std::isfinite(d) || std::fabs(d) <= double(FLT_MAX); }
 
 void StoreText(TParamValue& v, const AnsiString& text)
 {
@@ -115,18 +111,14 @@ void SetFromText(TParamValue& v, const AnsiString& text)
 {
     switch (v.TypeCode) {
     case ptInteger:
-    case ptColor:
-        StoreInt(v, text.empty() ? 0 : StrToInt(text));
-        break;
+    case ptColor: StoreInt(v, text.empty() ? 0 : StrToInt(text)); break;
     case ptDecimal: {
         double d = text.empty() ? 0.0 : StrToFloat(text);
         if (!FitsSingle(d)) throw EConvertError("'" + text + "' is not a valid floating point value");
         StoreFloat(v, static_cast<float>(d));
         break;
     }
-    case ptString:
-        StoreText(v, text);
-        break;
+    case ptString: StoreText(v, text); break;
     default:
         // Pictures come only through SetValue or a record.
         break;
@@ -154,10 +146,7 @@ TParam::TParam(int32_t id, const AnsiString& name, int32_t typeCode, const AnsiS
     set_Default(defaultText);
 }
 
-void TParam::set_Default(const AnsiString& text)
-{
-    FDefault = text;
-}
+void TParam::set_Default(const AnsiString& text) { FDefault = text; }
 
 int64_t TParam::WriteToStream(TStream& stream, int64_t start) const
 {
@@ -191,10 +180,7 @@ int64_t TParam::WriteToBuffer(uint8_t* buffer, int64_t offset) const
     return w.Written();
 }
 
-int64_t TParam::ReadFromStream(TStream& stream, int64_t start)
-{
-    return ReadFromStream(stream, start, stream.Size());
-}
+int64_t TParam::ReadFromStream(TStream& stream, int64_t start) { return ReadFromStream(stream, start, stream.Size()); }
 
 int64_t TParam::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
@@ -236,10 +222,7 @@ int64_t TParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offs
 
 // --- TParams ---
 
-TParams::~TParams()
-{
-    Clear();
-}
+TParams::~TParams() { Clear(); }
 
 int TParams::Add(int32_t id, const AnsiString& name, int32_t typeCode, const AnsiString& defaultText)
 {
@@ -260,10 +243,7 @@ bool TParams::Adopt(TParam* param)
     return true;
 }
 
-TParam* TParams::Item(int i) const
-{
-    return i >= 0 && i < get_Count() ? FItems[static_cast<size_t>(i)] : nullptr;
-}
+TParam* TParams::Item(int i) const { return i >= 0 && i < get_Count() ? FItems[static_cast<size_t>(i)] : nullptr; }
 
 int TParams::IndexOfId(int32_t id) const
 {
@@ -274,10 +254,7 @@ int TParams::IndexOfId(int32_t id) const
     return at != FItems.end() && (*at)->ID() == id ? static_cast<int>(at - FItems.begin()) : -1;
 }
 
-TParam* TParams::FindById(int32_t id) const
-{
-    return Item(IndexOfId(id));
-}
+TParam* TParams::FindById(int32_t id) const { return Item(IndexOfId(id)); }
 
 int TParams::IndexOfName(const AnsiString& name) const
 {
@@ -332,10 +309,7 @@ int64_t TParams::WriteToBuffer(uint8_t* buffer, int64_t offset) const
     return pos - offset;
 }
 
-int64_t TParams::ReadFromStream(TStream& stream, int64_t start)
-{
-    return ReadFromStream(stream, start, stream.Size());
-}
+int64_t TParams::ReadFromStream(TStream& stream, int64_t start) { return ReadFromStream(stream, start, stream.Size()); }
 
 int64_t TParams::ReadFromStream(TStream& stream, int64_t start, int64_t limit)
 {
@@ -361,8 +335,10 @@ int64_t TParams::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t off
             // another tag before it costs nothing but itself.
             auto* p = new TParam(ParamIdReading, AnsiString(), 0);
             p->ReadFromBuffer(buffer, h.End, pos);
-            if (p->Accepted()) Adopt(p);
-            else p->Release();
+            if (p->Accepted())
+                Adopt(p);
+            else
+                p->Release();
         }
         pos = end;
     }
@@ -399,10 +375,7 @@ TParamValue* TObjectParam::Find(int32_t id)
     return i >= 0 ? &FValues[static_cast<size_t>(i)] : nullptr;
 }
 
-const TParamValue* TObjectParam::Find(int32_t id) const
-{
-    return Value(IndexOfValue(id));
-}
+const TParamValue* TObjectParam::Find(int32_t id) const { return Value(IndexOfValue(id)); }
 
 int TObjectParam::AddValue(int32_t id, const AnsiString& text)
 {
@@ -425,10 +398,7 @@ void TObjectParam::DeleteValue(int i)
     FValues.erase(FValues.begin() + i);
 }
 
-void TObjectParam::Clear()
-{
-    FValues.clear();
-}
+void TObjectParam::Clear() { FValues.clear(); }
 
 int TObjectParam::EnsureValues()
 {
@@ -507,8 +477,7 @@ void TObjectParam::SetValue(int32_t id, const VARIANT& value)
     }
     case ptDecimal: {
         double d = 0;
-        if ((value.vt == VT_NULL || VariantToDouble(value, d)) && FitsSingle(d))
-            StoreFloat(*v, static_cast<float>(d));
+        if ((value.vt == VT_NULL || VariantToDouble(value, d)) && FitsSingle(d)) StoreFloat(*v, static_cast<float>(d));
         break;
     }
     case ptString:

@@ -181,8 +181,10 @@ private:
     {
         FSize = o.FSize;
         FCap = o.FCap;
-        if (o.FCap > kInline) FHeap = o.FHeap;
-        else std::memcpy(FInline, o.FInline, kInline);
+        if (o.FCap > kInline)
+            FHeap = o.FHeap;
+        else
+            std::memcpy(FInline, o.FInline, kInline);
         o.FCap = kInline;
         o.FSize = 0;
     }

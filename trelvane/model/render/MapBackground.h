@@ -8,7 +8,7 @@
 
 class TBMP {
 public:
-    int32_t X = 0;      // map position of the picture's top-left corner
+    int32_t X = 0; // map position of the picture's top-left corner
     int32_t Y = 0;
     int32_t Scale = 100; // picture pixels per 100 map units
     uint8_t Visible = 1;

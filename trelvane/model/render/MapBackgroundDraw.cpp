@@ -5,15 +5,14 @@
 #include "platform/gdi/DeviceContext.h"
 #include "trelvane/model/render/MapBackground.h"
 
-
 std::unique_ptr<TDeviceContext> BackgroundCanvas(TBMP& background)
 {
     if (!background.HasCanvas()) return nullptr;
     return std::make_unique<TDeviceContext>(background.Bitmap().Image());
 }
 
-bool DrawBackground(TDeviceContext& dc, const TBMP& background, int32_t x0, int32_t y0, int32_t width,
-                    int32_t height, int32_t zoom)
+bool DrawBackground(TDeviceContext& dc, const TBMP& background, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                    int32_t zoom)
 {
     if (!background.Visible || !background.HasCanvas() || zoom <= 0) return false;
     // Integer arithmetic as the page has always done it, in 64 bits so that far

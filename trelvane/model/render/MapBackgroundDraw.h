@@ -14,5 +14,5 @@ std::unique_ptr<TDeviceContext> BackgroundCanvas(TBMP& background);
 // width x height pixels, zoom in percent) over the whole view, only when the
 // picture is visible and has a surface. Answers whether it was copied; a zoom of
 // 0 or less copies nothing.
-bool DrawBackground(TDeviceContext& dc, const TBMP& background, int32_t x0, int32_t y0, int32_t width,
-                    int32_t height, int32_t zoom);
+bool DrawBackground(TDeviceContext& dc, const TBMP& background, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                    int32_t zoom);

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/render/MapDrawing.h"
-#include "trelvane/model/icons/MapMark.h"
-#include "trelvane/model/icons/MapMarks.h"
 
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
 
 int32_t Trunc32(double v)
 {
@@ -71,8 +70,7 @@ void TMapComm::Draw(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx,
             dc.SelectPen(old);
         }
     } else if (const TMapMark* mark = Mark()) {
-        mark->Draw(dc, Clamp32(int64_t(FNodes[0]->get_X()) - x0), Clamp32(int64_t(FNodes[0]->get_Y()) - y0), zoom,
-                   0);
+        mark->Draw(dc, Clamp32(int64_t(FNodes[0]->get_X()) - x0), Clamp32(int64_t(FNodes[0]->get_Y()) - y0), zoom, 0);
     }
 
     // Node markers.

@@ -56,15 +56,17 @@ int32_t RoundHalfAway(double v)
     const double whole = std::trunc(v);
     const double fraction = v - whole;
     double r = whole;
-    if (fraction >= 0.5) r += 1;
-    else if (fraction <= -0.5) r -= 1;
+    if (fraction >= 0.5)
+        r += 1;
+    else if (fraction <= -0.5)
+        r -= 1;
     return Saturate(r);
 }
 
 int32_t ScaleToPixels(double v, float zoom) { return Saturate(v * double(zoom) * 0.01); }
 
-void DrawCaptionText(TDeviceContext& dc, int32_t x, int32_t y, int32_t angle, uint32_t textColor,
-                     uint32_t backColor, int32_t height, std::string_view text)
+void DrawCaptionText(TDeviceContext& dc, int32_t x, int32_t y, int32_t angle, uint32_t textColor, uint32_t backColor,
+                     int32_t height, std::string_view text)
 {
     if (height < 5) return;
     const COLORREF oldBack = dc.SetBkColor(backColor);
@@ -76,8 +78,7 @@ void DrawCaptionText(TDeviceContext& dc, int32_t x, int32_t y, int32_t angle, ui
     dc.SelectFont(oldFont);
 }
 
-void CaptionTextExtent(TDeviceContext& dc, int32_t& width, int32_t& height, int32_t heightPx,
-                       std::string_view text)
+void CaptionTextExtent(TDeviceContext& dc, int32_t& width, int32_t& height, int32_t heightPx, std::string_view text)
 {
     const TLogFont oldFont = dc.SelectFont(CaptionFont(heightPx, 0));
     const TSize size = dc.GetTextExtentPoint(text);
@@ -86,8 +87,7 @@ void CaptionTextExtent(TDeviceContext& dc, int32_t& width, int32_t& height, int3
     height = size.cy;
 }
 
-void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const TMapMark& mark, float zoom,
-                    int mode)
+void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const TMapMark& mark, float zoom, int mode)
 {
     if (!points || count < 2) return;
     const bool fixed = mode == 2;
@@ -143,7 +143,11 @@ void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const T
         int64_t p = p0 + first * w;
 
         if (bandVisible && p < end && double(p) - reach <= hi) {
-            const TXForm xf{cs, sn, -sn, cs, float(x1 - x1 * double(cs) + y1 * double(sn)),
+            const TXForm xf{cs,
+                            sn,
+                            -sn,
+                            cs,
+                            float(x1 - x1 * double(cs) + y1 * double(sn)),
                             float(y1 - x1 * double(sn) - y1 * double(cs))};
             dc.SetWorldTransform(xf);
             auto device = [&](double fx, double fy) {

@@ -23,17 +23,15 @@ int32_t ScaleToPixels(double v, float zoom);
 // by angle (tenths of a degree, counter-clockwise), in bold Times New Roman of
 // the given cell height. Below 5 pixels nothing is drawn. The context's text
 // and background colours and font come back as they were.
-void DrawCaptionText(TDeviceContext& dc, int32_t x, int32_t y, int32_t angle, uint32_t textColor,
-                     uint32_t backColor, int32_t height, std::string_view text);
+void DrawCaptionText(TDeviceContext& dc, int32_t x, int32_t y, int32_t angle, uint32_t textColor, uint32_t backColor,
+                     int32_t height, std::string_view text);
 
 // Width and height of the text in the caption font, not turned.
-void CaptionTextExtent(TDeviceContext& dc, int32_t& width, int32_t& height, int32_t heightPx,
-                       std::string_view text);
+void CaptionTextExtent(TDeviceContext& dc, int32_t& width, int32_t& height, int32_t heightPx, std::string_view text);
 
 // The mark repeated along the polyline (points in pixels), each segment in its
 // own rotated frame and clipped to a band around it. Mode 2 keeps the mark's
 // pixel size; any other mode scales it with the zoom and is handed to
 // TMapMark::Draw. The world transform is back to the identity afterwards, but
 // the last segment's clip region stays selected: the caller resets it.
-void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const TMapMark& mark, float zoom,
-                    int mode);
+void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const TMapMark& mark, float zoom, int mode);

@@ -46,12 +46,8 @@ void TMapMark::Draw(TDeviceContext& dc, int32_t dx, int32_t dy, float zoom, int 
             dc.MoveTo(x1, y1);
             dc.LineTo(x2, y2);
             break;
-        case mfRectangle:
-            dc.Rectangle(x1, y1, x2, y2);
-            break;
-        case mfEllipse:
-            dc.Ellipse(x1, y1, x2, y2);
-            break;
+        case mfRectangle: dc.Rectangle(x1, y1, x2, y2); break;
+        case mfEllipse: dc.Ellipse(x1, y1, x2, y2); break;
         case mfQuadrangle: {
             const TPoint p[4] = {{x1, y1}, {x2, y2}, {at(f.X3, dx), at(f.Y3, dy)}, {at(f.X4, dx), at(f.Y4, dy)}};
             dc.Polygon(p, 4);
@@ -62,11 +58,8 @@ void TMapMark::Draw(TDeviceContext& dc, int32_t dx, int32_t dy, float zoom, int 
             dc.Polygon(p, 3);
             break;
         }
-        case mfArc:
-            dc.Arc(x1, y1, x2, y2, at(f.X3, dx), at(f.Y3, dy), at(f.X4, dx), at(f.Y4, dy));
-            break;
-        default:
-            break;
+        case mfArc: dc.Arc(x1, y1, x2, y2, at(f.X3, dx), at(f.Y3, dy), at(f.X4, dx), at(f.Y4, dy)); break;
+        default: break;
         }
         if (int(i) != FSelectedFigure) continue;
         // Handles of the figure the icon editor has selected, on its vertices.
@@ -84,7 +77,4 @@ void TMapMark::Draw(TDeviceContext& dc, int32_t dx, int32_t dy, float zoom, int 
     dc.SelectBrush(oldBrush);
 }
 
-void TMapMark::Paint(TDeviceContext& dc, int32_t dx, int32_t dy, float zoom) const
-{
-    Draw(dc, dx, dy, zoom, 1);
-}
+void TMapMark::Paint(TDeviceContext& dc, int32_t dx, int32_t dy, float zoom) const { Draw(dc, dx, dy, zoom, 1); }

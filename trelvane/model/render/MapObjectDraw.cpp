@@ -5,11 +5,11 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
-#include "trelvane/model/render/MapDrawing.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
-#include "trelvane/model/core/ModelOptions.h"
+#include "trelvane/model/render/MapDrawing.h"
 
 namespace {
 
@@ -73,7 +73,6 @@ TDrawState EntryState(const TMapObject& e, uint32_t color, uint8_t constSize)
     return st;
 }
 
-
 TBitmapInfo MaskInfo(const TMaskBitmapInfo& m)
 {
     TBitmapInfo info;
@@ -97,8 +96,7 @@ struct TSavedState {
     TPoint BrushOrg;
     explicit TSavedState(TDeviceContext& dc)
         : Dc(dc), Pen(dc.GetPen()), Brush(dc.GetBrush()), BkMode(dc.GetBkMode()), BrushOrg(dc.GetBrushOrg())
-    {
-    }
+    {}
     ~TSavedState()
     {
         Dc.SelectPen(Pen);
@@ -114,8 +112,7 @@ class TObjectPainter {
 public:
     TObjectPainter(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight, float zoom)
         : Dc(dc), X0(x0), Y0(y0), ViewWidth(viewWidth), ViewHeight(viewHeight), Zoom(zoom)
-    {
-    }
+    {}
 
     bool Draw(const TMapObject& o, const TDrawState& st, int depth);
 
@@ -169,16 +166,14 @@ bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
     case okLine:
         if (!DrawLine(o, st)) return false;
         break;
-    case okIcon:
-        drawn = DrawIcon(o, st, depth);
-        break;
-    case okComplexIcon:
-        drawn = DrawComplexIcon(o, st, qx, qy);
-        break;
+    case okIcon: drawn = DrawIcon(o, st, depth); break;
+    case okComplexIcon: drawn = DrawComplexIcon(o, st, qx, qy); break;
     }
     if (drawn && o.Selected && (o.get_Type() == okIcon || o.get_Type() == okComplexIcon)) {
-        if (st.ConstSize) BlueFrame(qx, qy, Clamp32(int64_t(qx) + st.Width), Clamp32(int64_t(qy) + st.Height));
-        else BlueFrame(px, py, Px(double(rx + st.Width)), Px(double(ry + st.Height)));
+        if (st.ConstSize)
+            BlueFrame(qx, qy, Clamp32(int64_t(qx) + st.Width), Clamp32(int64_t(qy) + st.Height));
+        else
+            BlueFrame(px, py, Px(double(rx + st.Width)), Px(double(ry + st.Height)));
     }
     DrawCaption(o, st, qx, qy);
     return drawn;
@@ -278,8 +273,8 @@ bool TObjectPainter::DrawIcon(const TMapObject& o, const TDrawState& st, int dep
     if (!entry || depth >= kMaxEntryDepth) return false;
     const TDrawState es = EntryState(*entry, st.Color, st.ConstSize);
     if (!st.ConstSize) {
-        TObjectPainter(Dc, Clamp32(int64_t(X0) - o.get_X()), Clamp32(int64_t(Y0) - o.get_Y()), ViewWidth,
-                       ViewHeight, Zoom)
+        TObjectPainter(Dc, Clamp32(int64_t(X0) - o.get_X()), Clamp32(int64_t(Y0) - o.get_Y()), ViewWidth, ViewHeight,
+                       Zoom)
             .Draw(*entry, es, depth + 1);
         return true;
     }
@@ -298,8 +293,10 @@ bool TObjectPainter::DrawComplexIcon(const TMapObject& o, const TDrawState& st, 
     const TMapMarks* pictures = o.get_PictList();
     if (!pictures || st.PictIndex < 0 || st.PictIndex >= pictures->get_Count()) return false;
     const TMapMark* picture = pictures->get_Items(st.PictIndex);
-    if (st.ConstSize) picture->Paint(Dc, qx, qy, 100);
-    else picture->Paint(Dc, Clamp32(int64_t(o.get_X()) - X0), Clamp32(int64_t(o.get_Y()) - Y0), Zoom);
+    if (st.ConstSize)
+        picture->Paint(Dc, qx, qy, 100);
+    else
+        picture->Paint(Dc, Clamp32(int64_t(o.get_X()) - X0), Clamp32(int64_t(o.get_Y()) - Y0), Zoom);
     return true;
 }
 
@@ -332,8 +329,7 @@ TBitmap* TMapObject::MaskBitmap(TDeviceContext& dc, uint32_t setColor, uint32_t 
     (void)dc; // our bitmaps are all 32-bit, whatever the context
     if (FType != okRaster) return nullptr;
     const int32_t w = FMaskWidth, h = FMaskHeight;
-    if (w <= 0 || h <= 0 || !TBitmap::ValidSize(w, h) || FRows < h || int64_t(FWordsPerRow) * 32 < w)
-        return nullptr;
+    if (w <= 0 || h <= 0 || !TBitmap::ValidSize(w, h) || FRows < h || int64_t(FWordsPerRow) * 32 < w) return nullptr;
     auto* bitmap = new TBitmap();
     try {
         bitmap->SetSize(w, h);

@@ -12,39 +12,40 @@ TXRQAJpegRoutine XRQAJpegWriter = nullptr;
 namespace {
 
 enum : int {
-    bmWidth, bmHeight, bmPixel, bmBrushColor, bmBrushStyle, bmPenColor, bmPenStyle,
-    bmLine, bmRectangle, bmEllipse, bmLoadFromFile, bmSaveToFile, bmLoadFromBlob,
+    bmWidth,
+    bmHeight,
+    bmPixel,
+    bmBrushColor,
+    bmBrushStyle,
+    bmPenColor,
+    bmPenStyle,
+    bmLine,
+    bmRectangle,
+    bmEllipse,
+    bmLoadFromFile,
+    bmSaveToFile,
+    bmLoadFromBlob,
 };
 
 constexpr TDispMember BitmapMembers[] = {
-    {"Width", dkGetPut, 0},
-    {"Height", dkGetPut, 0},
-    {"Pixel", dkGetPut, 2},
-    {"BrushColor", dkGetPut, 0},
-    {"BrushStyle", dkGetPut, 0},
-    {"PenColor", dkGetPut, 0},
-    {"PenStyle", dkGetPut, 0},
-    {"Line", dkMethod, 4},
-    {"Rectangle", dkMethod, 4},
-    {"Ellipse", dkMethod, 4},
-    {"LoadFromFile", dkMethod, 1},
-    {"SaveToFile", dkMethod, 1},
+    {"Width", dkGetPut, 0},        {"Height", dkGetPut, 0},       {"Pixel", dkGetPut, 2},
+    {"BrushColor", dkGetPut, 0},   {"BrushStyle", dkGetPut, 0},   {"PenColor", dkGetPut, 0},
+    {"PenStyle", dkGetPut, 0},     {"Line", dkMethod, 4},         {"Rectangle", dkMethod, 4},
+    {"Ellipse", dkMethod, 4},      {"LoadFromFile", dkMethod, 1}, {"SaveToFile", dkMethod, 1},
     {"LoadFromBlob", dkMethod, 0},
 };
 
 // In the order of the styles.
-constexpr const char* BrushStyleNames[] = {"Solid", "Clear", "Horizontal", "Vertical",
-                                           "FDiagonal", "BDiagonal", "Cross", "DiagCross"};
+constexpr const char* BrushStyleNames[] = {"Solid",     "Clear",     "Horizontal", "Vertical",
+                                           "FDiagonal", "BDiagonal", "Cross",      "DiagCross"};
 constexpr const char* PenStyleNames[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Clear", "InsideFrame"};
 
-template <size_t N>
-AnsiString StyleName(const char* const (&names)[N], int style)
+template <size_t N> AnsiString StyleName(const char* const (&names)[N], int style)
 {
     return style >= 0 && size_t(style) < N ? names[style] : "";
 }
 
-template <size_t N>
-int StyleIndex(const char* const (&names)[N], const AnsiString& name)
+template <size_t N> int StyleIndex(const char* const (&names)[N], const AnsiString& name)
 {
     for (size_t i = 0; i < N; ++i)
         if (name == names[i]) return static_cast<int>(i);
@@ -135,10 +136,7 @@ void TXRQABitmap::SaveToFile(const std::string& fileName)
     }
 }
 
-std::span<const TDispMember> TXRQABitmap::Members() const
-{
-    return BitmapMembers;
-}
+std::span<const TDispMember> TXRQABitmap::Members() const { return BitmapMembers; }
 
 HRESULT TXRQABitmap::DoInvoke(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                               UINT* puArgErr)
@@ -229,13 +227,13 @@ HRESULT TXRQABitmap::InvokeMember(int index, TInvokeForm form, TInvokeArgs& args
     case bmSaveToFile: {
         std::string fileName;
         if (!FileNameArg(args, fileName)) return args.TypeMismatch();
-        if (index == bmLoadFromFile) LoadFromFile(fileName);
-        else SaveToFile(fileName);
+        if (index == bmLoadFromFile)
+            LoadFromFile(fileName);
+        else
+            SaveToFile(fileName);
         VariantClearValue(result);
         return S_OK;
     }
-    default:
-        UnknownMemberResult(result);
-        return S_OK;
+    default: UnknownMemberResult(result); return S_OK;
     }
 }

@@ -12,15 +12,14 @@ constexpr TDispMember FontMembers[] = {
 };
 
 // The script's style bits: bold 8, italic 4, underline 2, strike-out 1.
-constexpr struct { int Bit; TFontStyle Style; } StyleBits[] = {
-    {8, fsBold}, {4, fsItalic}, {2, fsUnderline}, {1, fsStrikeOut}};
+constexpr struct {
+    int Bit;
+    TFontStyle Style;
+} StyleBits[] = {{8, fsBold}, {4, fsItalic}, {2, fsUnderline}, {1, fsStrikeOut}};
 
 } // namespace
 
-std::span<const TDispMember> TXRQAFont::Members() const
-{
-    return FontMembers;
-}
+std::span<const TDispMember> TXRQAFont::Members() const { return FontMembers; }
 
 HRESULT TXRQAFont::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParams, VARIANT* pVarResult, UINT*)
 {
@@ -30,16 +29,22 @@ HRESULT TXRQAFont::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParams, 
     int32_t n = 0;
     switch (dispIdMember) {
     case 0:
-        if (pVarResult) VariantSetText(pVarResult, FFont ? FFont->Name() : AnsiString());
-        else if (FFont && arg && arg->vt == VT_BSTR) FFont->SetName(BstrToAnsi(arg->bstrVal));
+        if (pVarResult)
+            VariantSetText(pVarResult, FFont ? FFont->Name() : AnsiString());
+        else if (FFont && arg && arg->vt == VT_BSTR)
+            FFont->SetName(BstrToAnsi(arg->bstrVal));
         break;
     case 1:
-        if (pVarResult) VariantSetInt(pVarResult, FFont ? static_cast<int32_t>(FFont->Color()) : 0);
-        else if (FFont && arg && VariantToInt(*arg, n)) FFont->SetColor(static_cast<TColor>(n));
+        if (pVarResult)
+            VariantSetInt(pVarResult, FFont ? static_cast<int32_t>(FFont->Color()) : 0);
+        else if (FFont && arg && VariantToInt(*arg, n))
+            FFont->SetColor(static_cast<TColor>(n));
         break;
     case 2:
-        if (pVarResult) VariantSetInt(pVarResult, FFont ? FFont->Size() : 0);
-        else if (FFont && arg && VariantToInt(*arg, n)) FFont->SetSize(n);
+        if (pVarResult)
+            VariantSetInt(pVarResult, FFont ? FFont->Size() : 0);
+        else if (FFont && arg && VariantToInt(*arg, n))
+            FFont->SetSize(n);
         break;
     case 3:
         if (pVarResult) {

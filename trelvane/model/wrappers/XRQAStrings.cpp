@@ -5,11 +5,8 @@
 namespace {
 
 constexpr TDispMember StringsMembers[] = {
-    {"Count", dkGet, 0},
-    {"String", dkGetPut, 1},
-    {"Clear", dkMethod, 0},
-    {"Add", dkMethod, 1},
-    {"IndexOf", dkMethod, 1},
+    {"Count", dkGet, 0},  {"String", dkGetPut, 1},  {"Clear", dkMethod, 0},
+    {"Add", dkMethod, 1}, {"IndexOf", dkMethod, 1},
 };
 
 VARIANT* Slot(DISPPARAMS* params, UINT i)
@@ -34,10 +31,7 @@ bool SlotText(DISPPARAMS* params, UINT i, AnsiString& out)
 
 } // namespace
 
-std::span<const TDispMember> TXRQAStrings::Members() const
-{
-    return StringsMembers;
-}
+std::span<const TDispMember> TXRQAStrings::Members() const { return StringsMembers; }
 
 HRESULT TXRQAStrings::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParams, VARIANT* pVarResult, UINT*)
 {
@@ -55,14 +49,11 @@ HRESULT TXRQAStrings::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParam
         if (pVarResult) {
             if (SlotInt(pDispParams, 0, i) && i >= 0 && i < FStrings->Count())
                 VariantSetText(pVarResult, FStrings->Get(i));
-        } else if (SlotInt(pDispParams, 1, i) && SlotText(pDispParams, 0, text) && i >= 0 &&
-                   i < FStrings->Count()) {
+        } else if (SlotInt(pDispParams, 1, i) && SlotText(pDispParams, 0, text) && i >= 0 && i < FStrings->Count()) {
             FStrings->Put(i, text);
         }
         break;
-    case 2:
-        FStrings->Clear();
-        break;
+    case 2: FStrings->Clear(); break;
     case 3:
         if (SlotText(pDispParams, 0, text)) {
             int index = FStrings->Add(text);
@@ -72,8 +63,7 @@ HRESULT TXRQAStrings::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispParam
     case 4:
         if (pVarResult && SlotText(pDispParams, 0, text)) VariantSetInt(pVarResult, FStrings->IndexOf(text));
         break;
-    default:
-        break;
+    default: break;
     }
     return S_OK;
 }
