@@ -18,6 +18,9 @@ public:
     // pointer (the commands release the old document and create the new one).
     virtual TMapDocument* Document() = 0;
     virtual void SetDocument(TMapDocument* document) = 0;
+    // Every mouse editing field back to idle (grabs, constructions, templates), the
+    // selection tools down: the current map is about to go.
+    virtual void ResetEditing() = 0;
     // File of the current map (a host path); empty for a new map.
     virtual AnsiString FileName() = 0;
     virtual void SetFileName(const AnsiString& fileName) = 0;

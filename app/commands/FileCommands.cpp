@@ -34,6 +34,8 @@ bool FileExists(const std::string& name)
 TMapDocument* CreateDocument(IMapEditorHost& host)
 {
     TMapDocument* old = host.Document();
+    // Nothing of the editing may outlive the map it was taken from.
+    host.ResetEditing();
     host.SetDocument(nullptr);
     if (old) old->Release();
     auto* document = new TMapDocument;

@@ -63,6 +63,7 @@ public:
     explicit TMapEditorHost(TMap& map) : FMap(map) {}
     TMapDocument* Document() override { return FMap.Document; }
     void SetDocument(TMapDocument* document) override { FMap.Document = document; }
+    void ResetEditing() override { FMap.ResetEditing(); }
     AnsiString FileName() override { return FMap.FileName; }
     void SetFileName(const AnsiString& fileName) override { FMap.FileName = fileName; }
     void SetCaption(const AnsiString& caption) override { FMap.SetCaption(caption); }
@@ -104,6 +105,7 @@ TMap::TMap(TComponent* owner) : TForm(owner)
 {
     FViewTarget = new TMapViewTarget(*this);
     FHost = new TMapEditorHost(*this);
+    CreateMouseTools();
     BuildFormResource();
     // The coordinate fields; the creation order is their declaration order.
     XDegEdit = AddCoordEdit(Panel3, 18, 0, 49, 22, -179, 179, 0);
@@ -136,6 +138,7 @@ TMap::~TMap()
     delete Dialogs;
     delete FViewTarget;
     FViewTarget = nullptr;
+    DestroyMouseTools();
     delete FHost;
     FHost = nullptr;
     SetModelMessageSink(nullptr);
@@ -251,9 +254,6 @@ void TMap::BuildFormResource()
     ToolBar3 = bar();
     ToolBar4 = bar();
     ToolBar5 = bar();
-    NoAddObject = AddToolButton(ToolBar5, "Без добавления объектов", 1);
-    NoAddObject->SetAllowAllUp(false);
-    NoAddObject->SetDown(true);
     ToolBar6 = bar();
     ToolBar7 = bar();
     ToolBar8 = bar();
@@ -302,31 +302,9 @@ void TMap::BuildFormResource()
     };
     MapTools = tools();
     MapTools->OnResize = Method(this, &TMap::MapToolsResize);
-    TTabSheet* mapStd = MapTools->Pages(0);
-    TBSelect = AddToolButton(mapStd, "Выбор объектов", 2);
-    TBSelect->SetBounds(2, 2, 50, 25);
-    TBSelect->SetCaption(R("Выбор"));
-    TBSelect->OnClick = Method(this, &TMap::TBSelectClick);
-    TBSelect->SetDown(true);
-    TBLine = AddToolButton(mapStd, "Линия", 2);
-    TBLine->SetBounds(2, 29, 50, 25);
-    TBLine->SetCaption(R("Линия"));
-    TBLine->OnClick = Method(this, &TMap::TBLineClick);
     CommTools = tools();
     CommTools->OnResize = Method(this, &TMap::CommToolsResize);
-    TTabSheet* commStd = CommTools->Pages(0);
-    TBCommSelect = AddToolButton(commStd, "Выбор коммуникаций", 3);
-    TBCommSelect->SetBounds(2, 2, 50, 25);
-    TBCommSelect->SetCaption(R("Выбор"));
-    TBCommSelect->OnClick = Method(this, &TMap::TBCommSelectClick);
-    TBCommSelect->SetDown(true);
-    TBCommLine = AddToolButton(commStd, "Линейная коммуникация", 3);
-    TBCommLine->SetBounds(2, 29, 50, 25);
-    TBCommLine->SetCaption(R("Линия"));
-    TBCommLine->OnClick = Method(this, &TMap::TBCommLineClick);
-    TBCommObj = AddToolButton(commStd, "Точечная коммуникация", 3);
-    TBCommObj->SetBounds(2, 56, 50, 25);
-    TBCommObj->SetCaption(R("Знак"));
+    BuildToolButtons();
     CommTools->Hide();
     PopupMenu1 = new TPopupMenu(this);
 }
@@ -347,6 +325,7 @@ void TMap::FormCreate(TObject*)
     BackgroundPending = false;
     ChosenIcon = -1;
     LoadSettings();
+    TMouseEditFields::ResetEditing();
 
     MapView = new TViewForm(this);
     MapView->SetParent(this);
@@ -357,6 +336,7 @@ void TMap::FormCreate(TObject*)
     MapView->OnMouseMove = Method(this, &TMap::FormMouseMove);
     MapView->OnMouseDown = Method(this, &TMap::FormMouseDown);
     MapView->OnMouseUp = Method(this, &TMap::FormMouseUp);
+    OnMouseWheel = Method(this, &TMap::FormMouseWheel);
     MapView->Show();
 
     PaletteDocument = new TMapDocument;
@@ -406,6 +386,7 @@ void TMap::FormClose(TObject*, TCloseAction&)
 {
     if (FClosed) return;
     FClosed = true;
+    ResetEditing();
     if (Document) {
         // Releasing the pages must not paint into a closing window.
         Document->SetView(nullptr, 0, 0, 0, 0);

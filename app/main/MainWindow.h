@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include "app/libraries/DazaZazuzev.h"
+#include "app/tools/MouseEditFields.h"
+#include "app/tools/ToolButtons.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/vcl/controls/Buttons.h"
 #include "platform/vcl/controls/PageControl.h"
@@ -16,6 +18,7 @@
 #include "platform/vcl/controls/ToolBars.h"
 #include "platform/vcl/controls/ViewForm.h"
 #include "platform/vcl/core/Forms.h"
+#include "platform/vcl/dialogs/FileDialogs.h"
 #include "platform/vcl/menus/Menus.h"
 
 class IMapEditorHost;
@@ -24,8 +27,13 @@ class TMapEditorHost;
 class TMapViewTarget;
 class TMapObject;
 class TMapComm;
+class IMouseEditHost;
+class TMapMouseHost;
+class TMouseEditor;
+class TStandInWindows;
 
-class TMap : public TForm {
+// The mouse editing fields and the fixed tool buttons are the window's own fields.
+class TMap : public TForm, public TToolButtons, public TMouseEditFields {
 public:
     explicit TMap(TComponent* owner);
     ~TMap() override;
@@ -69,18 +77,15 @@ public:
     TSpeedButton* ScaleDownButton;
     TSpeedButton* Scale100Button;
     TComboBox* ScaleBox;
-    TSpeedButton* NoAddObject;
     TPanel* Panel3;
     TPanel* Panel4;
     TPageControl* MapTools;
     TPageControl* CommTools;
-    TSpeedButton* TBSelect;
-    TSpeedButton* TBLine;
-    TSpeedButton* TBCommSelect;
-    TSpeedButton* TBCommLine;
-    TSpeedButton* TBCommObj;
     TStatusBar* StatusBar1;
     TPopupMenu* PopupMenu1;
+    TPanel* MapToolsBottom = nullptr; // the map tools' bottom panel: TBColorM
+    TPanel* ColorPanel = nullptr;     // TBColor and TBColorT, with the tools shown
+    TOpenPictureDialog* OpenPictureDialog1 = nullptr;
 
     // --- fields ---
     TCSpinEdit* XDegEdit = nullptr;
@@ -98,7 +103,6 @@ public:
     bool BackgroundPending = false;
     int ChosenIcon = -1;
     AnsiString OwnerName;
-    TMapComm* CommTemplate = nullptr;
 
     // --- lifecycle ---
     void FormCreate(TObject* Sender);
@@ -124,8 +128,9 @@ public:
     void FormDrawAndPaint(TObject* Sender) { FormPaint(Sender); }
     void LayersVisibleChange(TObject* Sender) { FormPaint(Sender); }
     void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void FormMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-    void FormMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
     int GetCurrentCommLevel() const;
     void Scale1Click(TObject* Sender);
     void Scale2Click(TObject* Sender);
@@ -155,17 +160,47 @@ public:
     static void PaintObjectGlyph(TSpeedButton* button, const TMapObject* object);
     static void PaintCommGlyph(TSpeedButton* button, const TMapComm* comm);
 
-    // The tools of the fixed tabs (their full work comes with the editing commands).
+    // --- tool buttons and drag modes ---
     void TBSelectClick(TObject* Sender);
     void TBLineClick(TObject* Sender);
+    void TBPenClick(TObject* Sender);
+    void TBDivClick(TObject* Sender);
+    void AddRastrObjectClick(TObject* Sender);
+    void AddMark1Click(TObject* Sender);
+    void AddMarkClick(TObject* Sender);
     void TBCommSelectClick(TObject* Sender);
     void TBCommLineClick(TObject* Sender);
+    void TBCommObjClick(TObject* Sender);
+    void TBCommObj1Click(TObject* Sender);
+    void TBAddCollClick(TObject* Sender);
+    void TBCloneClick(TObject* Sender);
+    void TBAttractClick(TObject* Sender);
+    void TBAutoTextClick(TObject* Sender);
+    void TBLinkNodeClick(TObject* Sender);
+    void TBAlignNodeClick(TObject* Sender);
+    void N9Click(TObject* Sender);
+    void N10Click(TObject* Sender);
+    void N22Click(TObject* Sender);
+    // Every editing field back to idle, the selection tools down (before the current
+    // map goes).
+    void ResetEditing();
+    // The window as the mouse tools see it, and the stand-ins of the windows they
+    // open that are not built yet.
+    IMouseEditHost& MouseHost();
+    TStandInWindows& StandIns();
 
     TMenuItem* FindMenuItem(const AnsiString& caption) const;
 
 private:
     void BuildFormResource();
     TSpeedButton* AddToolButton(TWinControl* parent, const char* hintUtf8, int group = 0);
+    TSpeedButton* AddGroupButton(TWinControl* parent, const char* name, const char* hintUtf8, int group,
+                                 bool allowAllUp, int column, int row);
+    void BuildToolButtons();
+    // The colour panels go to the standard tab of the tools shown.
+    void PlaceColorPanels();
+    void CreateMouseTools();
+    void DestroyMouseTools();
     TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
                              int tabOrder);
     void AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons, int count,
@@ -175,6 +210,10 @@ private:
     std::vector<TPanel*> FMapPanels, FCommPanels;
     friend class TMapViewTarget;
     friend class TMapEditorHost;
+    friend class TMapMouseHost;
+    TMapMouseHost* FMouseHost = nullptr;
+    TMouseEditor* FMouse = nullptr;
+    TStandInWindows* FStandIns = nullptr;
     TMapEditorHost* FHost = nullptr;
     // The window the pages paint into.
     TMapViewTarget* FViewTarget = nullptr;

@@ -26,14 +26,9 @@ TMapPage* CurrentPage(TMapDocument* document)
 
 } // namespace
 
-int TMap::GetCurrentCommLevel() const
-{
-    // The layers window decides; until it exists the layers tab is the one shown.
-    return -1;
-}
-
 void TMap::FormPaint(TObject*)
 {
+    PlaceColorPanels();
     TMapPage* page = CurrentPage(Document);
     if (!page || !MapView) return;
     // The page draws itself off-screen and hands the image to the view target. A
@@ -82,12 +77,6 @@ AnsiString TMap::CursorText(int x, int y) const
     if (SettingData.CursorCoords == 1)
         return "   X= " + PageLongitudeText(*page, mx, my) + "   Y= " + PageLatitudeText(*page, my);
     return StatusBar1->Panels(0)->Text();
-}
-
-void TMap::FormMouseMove(TObject*, TShiftState, int X, int Y)
-{
-    if (!Document || Document->Pages()->get_Count() == 0) return;
-    StatusBar1->Panels(0)->SetText(CursorText(X, Y));
 }
 
 void TMap::Scale1Click(TObject*)

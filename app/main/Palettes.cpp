@@ -240,7 +240,7 @@ void TMap::CommToolsButtonClick(TObject* Sender)
             TBCommLine->SetDown(true);
             TBCommLineClick(TBCommLine);
         } else {
-            CommTemplate = tmpl;
+            CommTemplate = Hold(tmpl);
             if (tmpl) {
                 MapView->SetCursor(1);
                 TBCommObj->SetDown(true);
@@ -268,20 +268,3 @@ void TMap::CommToolsResize(TObject*)
     for (size_t t = 0; t < FCommPanels.size(); ++t)
         FCommPanels[t]->SetHeight(50 * static_cast<int>(FCommButtons[t].size()) + 4);
 }
-
-void TMap::TBSelectClick(TObject*)
-{
-    TBSelect->SetDown(true);
-    if (MapView) MapView->SetCursor(crDefault);
-}
-
-void TMap::TBLineClick(TObject*) { TBLine->SetDown(true); }
-
-void TMap::TBCommSelectClick(TObject*)
-{
-    CommTemplate = nullptr;
-    TBCommSelect->SetDown(true);
-    if (MapView) MapView->SetCursor(crDefault);
-}
-
-void TMap::TBCommLineClick(TObject*) { TBCommLine->SetDown(true); }

@@ -80,6 +80,8 @@ public:
 
     TMapDocument* Document() override { return Doc; }
     void SetDocument(TMapDocument* document) override { Doc = document; }
+    void ResetEditing() override { ++EditingResets; }
+    int EditingResets = 0;
     AnsiString FileName() override { return File; }
     void SetFileName(const AnsiString& fileName) override { File = fileName; }
     void SetCaption(const AnsiString& caption) override { Caption = caption; }

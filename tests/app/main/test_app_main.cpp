@@ -691,8 +691,8 @@ TEST_F(PaletteTest, ClickingAButtonChoosesItsTemplateAndAgainTheSelectionTool)
     // The point communication becomes the template of the communication tool.
     buttons[3]->SetDown(true);
     Window->CommToolsButtonClick(buttons[3]);
-    ASSERT_NE(Window->CommTemplate, nullptr);
-    EXPECT_EQ(Window->CommTemplate, Window->GetCommObjectFromPalett());
+    ASSERT_NE(Window->CommTemplate.get(), nullptr);
+    EXPECT_EQ(Window->CommTemplate.get(), Window->GetCommObjectFromPalett());
     EXPECT_TRUE(Window->TBCommObj->Down());
     EXPECT_EQ(Window->MapView->Cursor(), 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Holders of counted objects for code that can raise between taking a reference and
 // handing it on: the reference is released when the scope ends, unless taken.
+#include <cstddef>
 #include <utility>
 #include <vector>
 

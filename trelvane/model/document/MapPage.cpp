@@ -209,6 +209,8 @@ TMapObject* TMapPage::TopAt(int32_t x, int32_t y, int& vertex)
     return nullptr;
 }
 
+TMapObject* TMapPage::QueryPoint(int32_t, int32_t, int, int, int, int) { return nullptr; }
+
 void TMapPage::GetSize(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const
 {
     int64_t l = 0, t = 0, r = 0, b = 0;

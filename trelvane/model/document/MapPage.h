@@ -58,6 +58,9 @@ public:
     TMapObject* ObjectAt(int32_t x, int32_t y) override;
     // Topmost line object of the current layer with a vertex at the point.
     TMapObject* TopAt(int32_t x, int32_t y, int& vertex);
+    // The object recognised at the point within the colour tolerances (0..100 each):
+    // the page recognises nothing, so the answer is null.
+    TMapObject* QueryPoint(int32_t x, int32_t y, int red, int green, int blue, int flag);
     void GetSize(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
 
     int32_t CurrentLayerIndex = -1;
@@ -83,6 +86,8 @@ public:
     uint32_t BackgroundBrush[3] = {0, 0x7F7F7F, 0}; // style, colour, hatch
     int32_t SelectionRect[4] = {0, 0, 0, 0};
     uint8_t HideHandles = 0;
+    // The editor is dragging the selection frame as a rubber band; not stored.
+    uint8_t RubberBand = 0;
     TViewWindow ViewWindow = nullptr;
     int32_t PaintTop = 0, PaintLeft = 0;
     int32_t WindowWidth = 0, WindowHeight = 0;

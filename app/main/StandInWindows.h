@@ -1,0 +1,88 @@
+#pragma once
+// The windows of the mouse tools that are not built yet, each standing in as a
+// window that shows nothing or is cancelled at once. They record what they were
+// asked, and a test may set what they answer.
+#include <vector>
+
+#include "app/tools/EditingWindows.h"
+
+class TStandInWindows final : public IPropertyWindow,
+                              public ILayersWindow,
+                              public INodeWindow,
+                              public IMarksList,
+                              public ICommEdit,
+                              public ICommList,
+                              public IMarkEdit,
+                              public ITileBackground {
+public:
+    // --- property window ---
+    void SetMapPage(TMapPage* page) override { ShownPage = page; }
+    void SetMapObject(TMapObject* object) override { ShownObject = object; }
+    void SetCommLevel(TMapComms* level) override { ShownLevel = level; }
+    void SetMapComm(TMapComm* comm) override { ShownComm = comm; }
+    TMapPage* ShownPage = nullptr;
+    TMapObject* ShownObject = nullptr;
+    TMapComms* ShownLevel = nullptr;
+    TMapComm* ShownComm = nullptr;
+
+    // --- layers window: the layers tab until the window exists ---
+    int ActivePageIndex() const override { return ActiveTab; }
+    int ActiveTab = 0;
+
+    // --- node window ---
+    struct TNodeCall {
+        TMapCommNode* Node;
+        int X, Y;
+    };
+    void ShowNode(TMapCommNode* node, int screenX, int screenY) override
+    {
+        NodeCalls.push_back({node, screenX, screenY});
+    }
+    std::vector<TNodeCall> NodeCalls;
+
+    // --- vector icon list: cancelled ---
+    struct TMarksCall {
+        TMapMarks* List;
+        int Start;
+        bool CallbacksConnected;
+    };
+    int Execute(TMapMarks* list, int start) override
+    {
+        MarksCalls.push_back({list, start, MarksCallbacks});
+        return MarksAnswer;
+    }
+    void SetCallbacksConnected(bool connected) override { MarksCallbacks = connected; }
+    std::vector<TMarksCall> MarksCalls;
+    int MarksAnswer = -1;
+    bool MarksCallbacks = true;
+
+    // --- communication state editor: cancelled ---
+    bool Execute(TMapComm* comm, TMapMarks*, IMarksList&) override
+    {
+        StateEditorCalls.push_back(comm);
+        return false;
+    }
+    std::vector<TMapComm*> StateEditorCalls;
+
+    // --- communication template picker: cancelled ---
+    TMapComm* Execute(int, int, int& level) override
+    {
+        ++PickerCalls;
+        level = PickerLevel;
+        return PickerAnswer;
+    }
+    int PickerCalls = 0;
+    TMapComm* PickerAnswer = nullptr;
+    int PickerLevel = -1;
+
+    // --- raster icon collection editor: the chosen icon while it names one, else
+    // the first icon of the collection, else none ---
+    int Execute(TMapDocument* document, int chosenIcon) override;
+    int MarkEditCalls = 0;
+
+    // --- tile background: off until the tile library is linked ---
+    bool Active() const override { return TilesActive; }
+    void Reload() override { ++TileReloads; }
+    bool TilesActive = false;
+    int TileReloads = 0;
+};
