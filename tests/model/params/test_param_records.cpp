@@ -205,11 +205,50 @@ TEST(ParamRecords, SchemaReadsPastForeignAndDamagedDefinitions)
     }
 }
 
-TEST(ParamRecords, DamagedDefinitionsAreRefused)
+TEST(ParamRecords, SchemaKeepsTheFileOrder)
 {
+    // Out of ID order as another writer may store them: read in that order, found by ID,
+    // and written back as they were.
+    Bytes rec = Record(ParamsRecordTag, Cat({Definition(5, 3, "five", ""), Definition(1, 3, "one", ""),
+                                             Definition(100001, 1, "u1", ""), Definition(100000, 2, "u0", "")}));
+    Owned<TParams> a(new TParams), b(new TParams);
+    ReadBoth(*a.get(), *b.get(), rec);
+    for (TParams* s : {a.get(), b.get()}) {
+        ASSERT_EQ(s->get_Count(), 4);
+        const int32_t order[] = {5, 1, 100001, 100000};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(s->Item(i)->ID(), order[i]);
+            EXPECT_EQ(s->IndexOfId(order[i]), i);
+        }
+        EXPECT_EQ(s->FindById(2), nullptr);
+        EXPECT_EQ(WriteBoth(*s), rec);
+        // The first free user ID, whatever the order.
+        EXPECT_EQ(s->FirstFreeUserId(), 100002);
+        // A new definition goes before the first greater ID, the others stay in place.
+        EXPECT_EQ(s->Add(3, "three", ptString), 0);
+        EXPECT_EQ(s->Add(1, "again", ptString), -1);
+        EXPECT_EQ(s->IndexOfId(100000), 4);
+        s->Delete(0);
+        EXPECT_EQ(s->IndexOfId(1), 1);
+    }
+    // The read's placeholder has the ID 16777215: a definition stored behind one with a
+    // higher ID lands before it, as the placeholder did.
+    Bytes high =
+        Record(ParamsRecordTag, Cat({Definition(ParamIdReading + 1, 3, "high", ""), Definition(7, 3, "seven", "")}));
+    ReadBoth(*a.get(), *b.get(), high);
+    EXPECT_EQ(a->Item(0)->ID(), 7);
+    EXPECT_EQ(b->Item(1)->ID(), ParamIdReading + 1);
+}
+
+TEST(ParamRecords, DamagedDefinitionsAreRefusedOrAReadError)
+{
+    // A field that runs past the record is a damaged file (a read error, so a map load
+    // fails whole instead of dropping the definition); a text without its NUL only
+    // refuses the definition.
     struct Case {
         const char* what;
         Bytes body;
+        bool readError;
     };
     auto head = [](uint32_t n) {
         Bytes b;
@@ -221,6 +260,9 @@ TEST(ParamRecords, DamagedDefinitionsAreRefused)
     };
     Bytes longName = head(0xFFFFFFF0u);
     PutText(longName, "x");
+    Bytes hugeName = head(0x7FFFFFF0u);
+    PutText(hugeName, "x");
+    PutU32(hugeName, 0);
     Bytes zeroName = head(0);
     PutU32(zeroName, 0);
     Bytes noD = head(2);
@@ -229,18 +271,34 @@ TEST(ParamRecords, DamagedDefinitionsAreRefused)
     PutText(longDefault, "x");
     PutU32(longDefault, 100);
     PutText(longDefault, "d");
+    Bytes hugeDefault = head(2);
+    PutText(hugeDefault, "x");
+    PutU32(hugeDefault, 0x7FFFFFF0u);
     Bytes defaultNoNul = head(2);
     PutText(defaultNoNul, "x");
     PutU32(defaultNoNul, 2);
     defaultNoNul.push_back('d');
     defaultNoNul.push_back('e');
     const Case cases[] = {
-        {"short body", Bytes(5, 0)}, {"name past the body", longName},       {"no name", zeroName},
-        {"no default length", noD},  {"default past the body", longDefault}, {"default without NUL", defaultNoNul},
+        {"short body", Bytes(5, 0), true},
+        {"name past the body", longName, true},
+        {"name length 0x7FFFFFF0", hugeName, true},
+        {"no name", zeroName, false},
+        {"no default length", noD, true},
+        {"default past the body", longDefault, true},
+        {"default size 0x7FFFFFF0", hugeDefault, true},
+        {"default without NUL", defaultNoNul, false},
     };
     for (const Case& c : cases) {
         Owned<TParam> a(new TParam(8, "keep", 3)), b(new TParam(8, "keep", 3));
-        ReadBoth(*a.get(), *b.get(), Record(ParamRecordTag, c.body));
+        Bytes rec = Record(ParamRecordTag, c.body);
+        if (c.readError) {
+            TMemoryStream s(rec);
+            EXPECT_THROW(a->ReadFromStream(s, 0), EReadError) << c.what;
+            EXPECT_THROW(b->ReadFromBuffer(rec.data(), int64_t(rec.size()), 0), EReadError) << c.what;
+        } else {
+            ReadBoth(*a.get(), *b.get(), rec);
+        }
         EXPECT_FALSE(a->Accepted()) << c.what;
         EXPECT_FALSE(b->Accepted()) << c.what;
         EXPECT_EQ(a->Name(), "keep") << c.what;
@@ -272,13 +330,16 @@ TEST(ParamRecords, RecordPastTheDataIsAReadError)
     EXPECT_THROW(p->ReadFromBuffer(nullptr, 100, 0), EReadError);
     TMemoryStream s(rec);
     EXPECT_THROW(p->ReadFromStream(s, 0, static_cast<int64_t>(rec.size()) - 1), EReadError);
-    // A nested definition that runs past its schema ends the schema cleanly.
+    // A nested definition that runs past its schema, or a cut nested header, is a read
+    // error too, as any record past its parent is.
     Bytes outer = Record(ParamsRecordTag, Cat({Definition(1, 1, "a", ""), Definition(2, 1, "b", "")}));
     outer[8 + 4 + 8 + 0 + (Definition(1, 1, "a", "").size() - 8)] += 0x40; // second length
-    TMemoryStream os(outer);
-    EXPECT_EQ(schema->ReadFromStream(os, 0), static_cast<int64_t>(outer.size()));
-    ASSERT_EQ(schema->get_Count(), 1);
-    EXPECT_EQ(schema->Item(0)->Name(), "a");
+    Bytes cut = Record(ParamsRecordTag, Cat({Definition(1, 1, "a", ""), Bytes(5, 0)}));
+    for (const Bytes& bad : {outer, cut}) {
+        TMemoryStream os(bad);
+        EXPECT_THROW(schema->ReadFromStream(os, 0), EReadError);
+        EXPECT_THROW(schema->ReadFromBuffer(bad.data(), int64_t(bad.size()), 0), EReadError);
+    }
 }
 
 struct ValueRecords : ::testing::Test {
@@ -379,17 +440,20 @@ TEST_F(ValueRecords, EntriesAsTheReaderTakesThem)
     EXPECT_EQ(orphan->get_Count(), 0);
 }
 
-TEST_F(ValueRecords, DamagedEntriesEndTheListCleanly)
+TEST_F(ValueRecords, EntriesPastTheirRecordAreAReadError)
 {
+    // Not the entry dropped and the rest read (the next save would lose it): the whole
+    // load fails, as for every record that runs past its parent.
     struct Case {
         const char* what;
         uint32_t size;
         size_t extra;
+        size_t tail; // bytes of a cut entry header at the end
     };
     const Case cases[] = {
-        {"size past the body", 40, 10},
-        {"huge size", 0xFFFFFFFFu, 4},
-        {"size that would wrap 12 + size", 0xFFFFFFF4u, 0},
+        {"size past the body", 40, 10, 0}, {"size 0x7FFFFFF0", 0x7FFFFFF0u, 4, 0},
+        {"huge size", 0xFFFFFFFFu, 4, 0},  {"size that would wrap 12 + size", 0xFFFFFFF4u, 0, 0},
+        {"a cut entry header", 4, 4, 3},
     };
     for (const Case& c : cases) {
         Bytes body;
@@ -399,10 +463,11 @@ TEST_F(ValueRecords, DamagedEntriesEndTheListCleanly)
         PutU32(body, 100001);
         PutU32(body, c.size);
         body.insert(body.end(), c.extra, 0x42);
-        body.insert(body.end(), 3, 0); // a cut entry header at the end
+        body.insert(body.end(), c.tail, 0);
+        Bytes rec = Record(ObjectParamRecordTag, body);
         Owned<TObjectParam> a(new TObjectParam(schema.s.get())), b(new TObjectParam(schema.s.get()));
-        ReadBoth(*a.get(), *b.get(), Record(ObjectParamRecordTag, body));
-        ASSERT_EQ(a->get_Count(), 1) << c.what;
-        EXPECT_EQ(b->ValueText(1), "11") << c.what;
+        TMemoryStream s(rec);
+        EXPECT_THROW(a->ReadFromStream(s, 0), EReadError) << c.what;
+        EXPECT_THROW(b->ReadFromBuffer(rec.data(), int64_t(rec.size()), 0), EReadError) << c.what;
     }
 }

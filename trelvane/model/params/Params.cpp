@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RecordFraming.h"
+#include "trelvane/model/core/CountedRef.h"
 #include "trelvane/model/core/VariantRoutines.h"
 #include "trelvane/model/wrappers/XRQABitmap.h"
 
@@ -126,7 +127,7 @@ void SetFromText(TParamValue& v, const AnsiString& text)
 }
 
 // Before the first definition with a greater ID.
-std::vector<TParam*>::iterator UpperById(std::vector<TParam*>& items, int32_t id)
+std::vector<TParam*>::const_iterator UpperById(const std::vector<TParam*>& items, int32_t id)
 {
     return std::upper_bound(items.begin(), items.end(), id, [](int32_t v, TParam* p) { return v < p->ID(); });
 }
@@ -193,22 +194,20 @@ int64_t TParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offs
     TRecordHeader h = ReadRecordHeader(buffer, size, offset, size);
     FAccepted = false;
     if (h.Tag != ParamRecordTag) return h.End;
-    // Every length is checked against the body before it is used; a definition whose
-    // name or default runs past the body or lacks its NUL is refused whole.
-    int64_t body = h.Length;
-    if (body < 13) return h.End;
+    // Every length is checked against the body before it is used. A field that runs
+    // past the body is a damaged record (a read error, as any record past its parent);
+    // a name or default without its NUL refuses the definition.
     TBufferReader r(buffer, h.End, h.BodyStart);
     int32_t id = r.I32();
     int32_t type = r.I32();
     uint8_t flag = r.U8();
     int64_t n = r.U32();
-    if (n > r.Remaining()) return h.End;
+    if (n > r.Remaining()) throw EReadError("Definition name past the end of its record");
     AnsiString name;
     if (!ZText(buffer + r.Position(), n, name)) return h.End;
     r.Skip(n);
-    if (r.Remaining() < 4) return h.End;
     int64_t d = r.U32();
-    if (d > r.Remaining()) return h.End;
+    if (d > r.Remaining()) throw EReadError("Definition default past the end of its record");
     AnsiString def;
     if (d > 0 && !ZText(buffer + r.Position(), d, def)) return h.End;
     FID = id;
@@ -227,10 +226,7 @@ TParams::~TParams() { Clear(); }
 int TParams::Add(int32_t id, const AnsiString& name, int32_t typeCode, const AnsiString& defaultText)
 {
     if (FindById(id)) return -1;
-    auto at = UpperById(FItems, id);
-    int index = static_cast<int>(at - FItems.begin());
-    FItems.insert(at, new TParam(id, name, typeCode, defaultText));
-    return index;
+    return Insert(PositionFor(id), new TParam(id, name, typeCode, defaultText));
 }
 
 bool TParams::Adopt(TParam* param)
@@ -239,8 +235,29 @@ bool TParams::Adopt(TParam* param)
         param->Release();
         return false;
     }
-    FItems.insert(UpperById(FItems, param->ID()), param);
+    // Where the placeholder of the read was added: so the schema keeps the file's order.
+    Insert(PositionFor(ParamIdReading), param);
     return true;
+}
+
+int TParams::PositionFor(int32_t id) const
+{
+    // Before the first definition with a greater ID, else at the end.
+    if (FSorted) return static_cast<int>(UpperById(FItems, id) - FItems.begin());
+    auto at = std::find_if(FItems.begin(), FItems.end(), [id](TParam* p) { return p->ID() > id; });
+    return static_cast<int>(at - FItems.begin());
+}
+
+int TParams::Insert(int at, TParam* param)
+{
+    // A file may keep its definitions out of ID order; lookups then search the list.
+    if (FSorted) {
+        bool afterPrevious = at == 0 || FItems[size_t(at - 1)]->ID() < param->ID();
+        bool beforeNext = at == get_Count() || param->ID() < FItems[size_t(at)]->ID();
+        FSorted = afterPrevious && beforeNext;
+    }
+    FItems.insert(FItems.begin() + at, param);
+    return at;
 }
 
 TParam* TParams::Item(int i) const { return i >= 0 && i < get_Count() ? FItems[static_cast<size_t>(i)] : nullptr; }
@@ -249,7 +266,11 @@ int TParams::IndexOfId(int32_t id) const
 {
     // The default definitions have IDs equal to their positions.
     if (id >= 0 && id < get_Count() && FItems[static_cast<size_t>(id)]->ID() == id) return id;
-    // Otherwise a search of the list, which stays in ascending ID order.
+    // Otherwise a search of the list: a binary one while it is in ascending ID order.
+    if (!FSorted) {
+        auto at = std::find_if(FItems.begin(), FItems.end(), [id](TParam* p) { return p->ID() == id; });
+        return at != FItems.end() ? static_cast<int>(at - FItems.begin()) : -1;
+    }
     auto at = std::lower_bound(FItems.begin(), FItems.end(), id, [](TParam* p, int32_t v) { return p->ID() < v; });
     return at != FItems.end() && (*at)->ID() == id ? static_cast<int>(at - FItems.begin()) : -1;
 }
@@ -269,23 +290,29 @@ void TParams::Delete(int i)
     TParam* p = FItems[static_cast<size_t>(i)];
     FItems.erase(FItems.begin() + i);
     p->Release();
+    if (!FSorted)
+        FSorted = std::is_sorted(FItems.begin(), FItems.end(), [](TParam* a, TParam* b) { return a->ID() < b->ID(); });
 }
 
 void TParams::Clear()
 {
     std::vector<TParam*> items;
     items.swap(FItems);
+    FSorted = true;
     for (TParam* p : items) p->Release();
 }
 
 int32_t TParams::FirstFreeUserId() const
 {
-    // The list is in ascending ID order, so the used IDs of the range come in order.
+    // The used IDs of the range in ascending order (the list may hold the file's order).
+    std::vector<int32_t> used;
+    for (TParam* p : FItems)
+        if (p->ID() >= ParamIdUserFirst && p->ID() < ParamIdUserEnd) used.push_back(p->ID());
+    if (!FSorted) std::sort(used.begin(), used.end());
     int32_t candidate = ParamIdUserFirst;
-    for (TParam* p : FItems) {
-        if (p->ID() < candidate) continue;
-        if (p->ID() > candidate) break;
-        ++candidate;
+    for (int32_t id : used) {
+        if (id > candidate) break;
+        if (id == candidate) ++candidate;
     }
     return candidate < ParamIdUserEnd ? candidate : -1;
 }
@@ -324,21 +351,16 @@ int64_t TParams::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t off
     if (h.Tag != ParamsRecordTag) return h.End;
     int64_t pos = h.BodyStart;
     while (pos < h.End) {
-        // A nested record that runs past the block ends the block.
-        if (h.End - pos < 8) break;
-        TBufferReader r(buffer, h.End, pos);
-        uint32_t tag = r.U32();
-        int64_t end = pos + 8 + int64_t(r.U32());
-        if (end > h.End) break;
+        // A nested record that runs past the block is a damaged block.
+        TRecordHeader nested = ReadRecordHeader(buffer, size, pos, h.End);
+        uint32_t tag = nested.Tag;
+        int64_t end = nested.End;
         if (tag == ParamRecordTag) {
             // Each definition is read into a placeholder of its own, so a record of
             // another tag before it costs nothing but itself.
-            auto* p = new TParam(ParamIdReading, AnsiString(), 0);
+            TOwned<TParam> p(new TParam(ParamIdReading, AnsiString(), 0));
             p->ReadFromBuffer(buffer, h.End, pos);
-            if (p->Accepted())
-                Adopt(p);
-            else
-                p->Release();
+            if (p->Accepted()) Adopt(p.Take());
         }
         pos = end;
     }
@@ -618,13 +640,13 @@ int64_t TObjectParam::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_
         }
         FValues.reserve(entries);
     }
-    // An entry whose size runs past the body ends the list; every entry advances by
-    // at least its 8 header bytes.
-    while (h.End - pos >= 8) {
+    // An entry that runs past the body is a damaged record, as a record past its parent
+    // is; every entry advances by at least its 8 header bytes.
+    while (pos < h.End) {
         TBufferReader r(buffer, h.End, pos);
         uint32_t id = r.U32();
         uint32_t n = r.U32();
-        if (int64_t(n) > r.Remaining()) break;
+        if (int64_t(n) > r.Remaining()) throw EReadError("Value past the end of its record");
         AddStoredEntry(id, buffer + r.Position(), n);
         pos = r.Position() + int64_t(n);
     }

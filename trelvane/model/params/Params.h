@@ -93,7 +93,8 @@ private:
     bool FAccepted = false;
 };
 
-// One schema: counted definitions in ascending ID order with unique IDs.
+// One schema: counted definitions with unique IDs. Added ones go before the first
+// greater ID; a schema read from a file keeps the file's order.
 class TParams : public TDispatchObject {
 public:
     TParams() = default;
@@ -125,10 +126,13 @@ protected:
     ~TParams() override;
 
 private:
-    // Takes over the reference of a definition just read, in ID order; false (and the
-    // definition released) when its ID is already present.
+    // Takes over the reference of a definition just read, where the read's placeholder
+    // goes; false (and the definition released) when its ID is already present.
     bool Adopt(TParam* param);
+    int PositionFor(int32_t id) const;
+    int Insert(int at, TParam* param);
     std::vector<TParam*> FItems;
+    bool FSorted = true; // ascending IDs: lookups may search by halves
 };
 
 // The data block of a value. Numbers and short texts stay inside it: a map holds
