@@ -73,6 +73,30 @@ TEST_F(ObjectTest, MaskSizesThatCannotBeMadeLeaveAnEmptyMask)
     EXPECT_TRUE(line->MaskBits().empty());
 }
 
+TEST_F(ObjectTest, AMaskWithNoBytesHasNoRowsToWalk)
+{
+    // Width and height are checked together: a zero one makes a mask of no bytes, with
+    // no words and no rows, whatever the other says, so no routine walks it.
+    for (auto [w, h] : {std::pair{0, 500000000}, {INT32_MAX, 0}, {0, INT32_MAX}, {0, 0}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TRef<TMapObject> o(Make(okRaster));
+        EXPECT_FALSE(o->SetMaskSize(w, h));
+        EXPECT_EQ(o->get_Width(), w);
+        EXPECT_EQ(o->get_Height(), h);
+        EXPECT_EQ(o->WordsPerRow(), 0);
+        EXPECT_EQ(o->MaskRows(), 0);
+        EXPECT_TRUE(o->MaskBits().empty());
+        o->MaskLine(0, 0, 0, INT32_MAX);
+        o->MaskLine(0, 0, INT32_MAX, 0);
+        o->MaskRectangle(0, 0, INT32_MAX, INT32_MAX);
+        o->FloodFill(0, 0);
+        o->SmoothMask();
+        o->ResizeMask(w, h);
+        EXPECT_FALSE(o->GetPixel(0, 0));
+        EXPECT_FALSE(o->HasContent());
+    }
+}
+
 TEST_F(ObjectTest, MaskLines)
 {
     TRef<TMapObject> o(Make(okRaster));

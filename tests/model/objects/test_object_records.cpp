@@ -230,6 +230,30 @@ TEST_F(ObjectRecords, RecordsOfAnotherKindReadSafely)
     }
 }
 
+TEST_F(ObjectRecords, RasterOfNoBytesReadsWithoutRows)
+{
+    // Width 0 with hundreds of millions of rows stored: the stored mask holds no byte,
+    // and the object read has no rows either; it saves back with none.
+    TMapObject* src = New(okRaster);
+    src->SetMaskSize(0, 0);
+    std::vector<uint8_t> rec = StreamRecord(*src);
+    PutU32(rec, 24, 500000000); // height
+    PutU32(rec, 32, 500000000); // rows
+    TMapObject* o = New(okRaster);
+    TMemoryStream in(rec);
+    EXPECT_EQ(o->ReadFromStream(in, 0), int64_t(rec.size()));
+    EXPECT_EQ(o->get_Height(), 500000000);
+    EXPECT_EQ(o->MaskRows(), 0);
+    EXPECT_EQ(o->WordsPerRow(), 0);
+    o->SmoothMask();
+    o->MaskLine(0, 0, 0, 499999999);
+    std::vector<uint8_t> back = StreamRecord(*o);
+    EXPECT_EQ(U32At(back, 24), 500000000u);
+    EXPECT_EQ(U32At(back, 28), 0u);
+    EXPECT_EQ(U32At(back, 32), 0u);
+    EXPECT_EQ(back.size(), rec.size());
+}
+
 TEST_F(ObjectRecords, DamagedRecordsAreRefusedAndChangeNothing)
 {
     struct Case {

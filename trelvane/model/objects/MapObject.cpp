@@ -85,8 +85,10 @@ bool TMapObject::SetMaskSize(int32_t width, int32_t height)
     } catch (const std::bad_alloc&) {
         return true;
     }
-    FWordsPerRow = static_cast<int32_t>(words);
-    FRows = height;
+    // Width and height are checked together, as the stored mask is: a mask with no
+    // bytes has no rows and no words, so no mask routine walks a size it does not hold.
+    FWordsPerRow = bytes == 0 ? 0 : static_cast<int32_t>(words);
+    FRows = bytes == 0 ? 0 : height;
     FWidth = FMaskWidth = width;
     FHeight = FMaskHeight = height;
     return false;
