@@ -331,8 +331,16 @@ TEST_F(Network, AutoConnectSwitch)
     Level(0)->SetAutoConnect(true);
     EXPECT_EQ(Sorted(LinksOf(a, 1)), (Links{{0, 1, 0, ccNop}, {1, 0, 0, ccNop}}));
     EXPECT_EQ(Sorted(LinksOf(b, 0)), (Links{{0, 0, 1, ccNop}, {1, 0, 0, ccNop}}));
-    // A pair linked again keeps its condition; links made anew are NOP.
-    EXPECT_EQ(Sorted(LinksOf(c, 0)), (Links{{0, 0, 1, ccAnd}, {0, 1, 0, ccNop}}));
+    // Every link is made anew by auto-connection, so all are NOP: also the one from
+    // the other level that was AND (only a move keeps a condition).
+    EXPECT_EQ(Sorted(LinksOf(c, 0)), (Links{{0, 0, 1, ccNop}, {0, 1, 0, ccNop}}));
+    // Off and on once more with the AND on both ends of the pair.
+    c->Node(0)->GetLink(0)->Condition = ccAnd;
+    a->Node(1)->GetLink(1)->Condition = ccAnd;
+    Level(0)->SetAutoConnect(false);
+    Level(0)->SetAutoConnect(true);
+    for (const TMapCommLink& link : LinksOf(c, 0)) EXPECT_EQ(link.Condition, ccNop);
+    for (const TMapCommLink& link : LinksOf(a, 1)) EXPECT_EQ(link.Condition, ccNop);
 }
 
 // --- icons and saved states ---

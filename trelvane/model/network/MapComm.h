@@ -35,13 +35,16 @@ struct TMapCommCaption {
     bool operator==(const TMapCommCaption&) const = default;
 };
 
-// The conditions of the links that one placement operation took away, so that the
-// same pair of nodes linked again at the new point keeps its AND or OR.
+// The conditions of the links that one move took away, so that the same pair of
+// nodes linked again at the new point keeps its AND or OR. Placing nodes anew for
+// any other reason (auto-connection switched on) makes every link NOP: such a
+// memory is made with keeps false and remembers nothing.
 class TMapCommLinkMemory {
 public:
+    explicit TMapCommLinkMemory(bool keeps = true) : FKeeps(keeps) {}
     void Remember(const TMapCommNode* from, const TMapCommNode* to, int32_t condition)
     {
-        FConditions[{from, to}] = condition;
+        if (FKeeps) FConditions[{from, to}] = condition;
     }
     // The condition the pair had, NOP for a pair that was not linked.
     int32_t Condition(const TMapCommNode* from, const TMapCommNode* to) const
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    bool FKeeps;
     std::map<std::pair<const TMapCommNode*, const TMapCommNode*>, int32_t> FConditions;
 };
 

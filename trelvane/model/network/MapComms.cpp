@@ -187,8 +187,9 @@ void TMapComms::SetAutoConnect(bool on)
             for (int k = 0; k < c->NodesCount(); ++k) c->Node(k)->ClearLinks();
         return;
     }
-    // One memory for the whole level: a pair linked again keeps its condition.
-    TMapCommLinkMemory memory;
+    // Every node is linked anew by auto-connection, so every new link is NOP: the
+    // conditions that a move keeps are not kept here.
+    TMapCommLinkMemory memory(false);
     for (TMapComm* c : FComms) {
         for (int k = 0; k < c->NodesCount();) {
             int before = c->NodesCount();
