@@ -343,7 +343,8 @@ void TMap::FormCreate(TObject*)
     std::string palette = ProgramFolder() + "/palette.ovm";
     if (std::filesystem::exists(palette)) {
         // A palette map that does not load leaves the document empty: no palette tabs.
-        PaletteDocument->Open(palette);
+        // The user opened nothing, so the message names the file.
+        PaletteDocument->Open(palette, true);
         BuildPalettes();
     }
 

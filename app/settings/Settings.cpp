@@ -8,6 +8,7 @@
 
 #include "app/settings/CredentialStore.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeFileWriter.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 

@@ -9,6 +9,8 @@
 #include <QPen>
 #include <QString>
 
+#include "platform/rtl/SafeFileWriter.h"
+
 namespace {
 
 QImage NewImage(int width, int height)

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeFileWriter.h"
 
 int64_t TStream::Size()
 {
@@ -160,7 +161,13 @@ void TMemoryStream::SetSize(int64_t size)
 void TMemoryStream::LoadFromFile(const std::string& fileName)
 {
     TFileStream f(fileName, fmOpenRead);
-    std::vector<uint8_t> data(static_cast<size_t>(f.Size()));
+    std::vector<uint8_t> data;
+    try {
+        data.resize(static_cast<size_t>(f.Size()));
+    } catch (const std::exception&) {
+        // bad_alloc or length_error: a file larger than memory is a file we cannot read.
+        throw EReadError("Cannot read file \"" + fileName + "\". " + std::strerror(ENOMEM));
+    }
     f.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
     FData = std::move(data);
     FPos = 0;
@@ -175,14 +182,52 @@ void TMemoryStream::SaveToFile(const std::string& fileName)
 
 // --- TFileStream ---
 
+namespace {
+
+// Why a file that is not a regular one cannot be opened, in the system's words.
+std::string NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? std::strerror(EISDIR) : "Not a regular file"; }
+
+} // namespace
+
 TFileStream::TFileStream(const std::string& fileName, int mode) : FFileName(fileName)
 {
-    const char* m = mode == fmCreate ? "w+b" : (mode & 3) == fmOpenRead ? "rb" : "r+b";
-    FFile = std::fopen(fileName.c_str(), m);
+    const bool create = mode == fmCreate;
+    auto fail = [&](const std::string& why) {
+        if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + why);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + why);
+    };
+    // A FIFO would block the open until a writer comes, a folder opens but reads as
+    // nonsense: only regular files are taken, checked before and after opening.
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) fail(NotRegularReason(st.st_mode));
+    } else if (!create || errno != ENOENT) {
+        fail(std::strerror(errno));
+    }
+    int flags = create ? O_RDWR | O_CREAT | O_TRUNC : (mode & 3) == fmOpenRead ? O_RDONLY : O_RDWR;
+    int fd = ::open(fileName.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) fail(std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::string why = NotRegularReason(st.st_mode);
+        ::close(fd);
+        fail(why);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FFile = ::fdopen(fd, (mode & 3) == fmOpenRead && !create ? "rb" : "r+b");
     if (!FFile) {
         std::string why = std::strerror(errno);
-        if (mode == fmCreate) throw EFCreateError("Cannot create file \"" + fileName + "\". " + why);
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + why);
+        ::close(fd);
+        fail(why);
+    }
+}
+
+TFileStream::TFileStream(int fd, const std::string& fileName) : FFileName(fileName)
+{
+    FFile = ::fdopen(fd, "r+b");
+    if (!FFile) {
+        std::string why = std::strerror(errno);
+        ::close(fd);
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + why);
     }
 }
 
@@ -221,29 +266,4 @@ void TFileStream::Flush()
 {
     if (std::fflush(FFile) != 0 || fsync(fileno(FFile)) != 0)
         throw EWriteError("Cannot write file \"" + FFileName + "\"");
-}
-
-// --- TSafeFileWriter ---
-
-TSafeFileWriter::TSafeFileWriter(const std::string& fileName) : FFileName(fileName)
-{
-    std::random_device rd;
-    FTempName = fileName + ".tmp" + std::to_string(rd() % 1000000);
-    FStream = new TFileStream(FTempName, fmCreate);
-}
-
-TSafeFileWriter::~TSafeFileWriter()
-{
-    delete FStream;
-    if (!FDone) ::unlink(FTempName.c_str());
-}
-
-void TSafeFileWriter::Commit()
-{
-    FStream->Flush();
-    delete FStream;
-    FStream = nullptr;
-    if (std::rename(FTempName.c_str(), FFileName.c_str()) != 0)
-        throw EWriteError("Cannot write file \"" + FFileName + "\". " + std::strerror(errno));
-    FDone = true;
 }

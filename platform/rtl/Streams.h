@@ -81,7 +81,11 @@ enum TFileMode { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2, fmCreate 
 class TFileStream : public TStream {
 public:
     // Raises EFOpenError (or EFCreateError for fmCreate) when the file cannot be opened.
+    // Only regular files are opened: a folder, a FIFO or a device is refused before it
+    // is opened (and again once open), so opening never waits on a pipe.
     TFileStream(const std::string& fileName, int mode);
+    // Takes over an open descriptor of a regular file, read and write.
+    TFileStream(int fd, const std::string& fileName);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -93,28 +97,9 @@ public:
     // Pushes the written bytes to the disk; raises EWriteError on failure.
     void Flush();
     const std::string& FileName() const { return FFileName; }
+    int Handle() const { return fileno(FFile); }
 
 private:
     std::FILE* FFile = nullptr;
     std::string FFileName;
-};
-
-// Writes a file through a temporary file in the same folder that is flushed and
-// renamed over the old one, so a failed save leaves the old file whole.
-class TSafeFileWriter {
-public:
-    explicit TSafeFileWriter(const std::string& fileName); // raises EFCreateError
-    ~TSafeFileWriter();                                    // discards unless committed
-    TSafeFileWriter(const TSafeFileWriter&) = delete;
-    TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
-
-    TStream& Stream() { return *FStream; }
-    // Flushes, syncs and renames over the target; raises EWriteError on failure.
-    void Commit();
-
-private:
-    std::string FFileName;
-    std::string FTempName;
-    TFileStream* FStream = nullptr;
-    bool FDone = false;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeFileWriter.h"
 #include "platform/rtl/Streams.h"
 
 TEST(Streams, MemoryStreamReadsWritesLittleEndian)

@@ -2,12 +2,15 @@
 // without a settings file, a command-line map that loads and one that does not, the
 // painted view, the coordinate read-out and fields, and the palettes.
 #include <cstdlib>
+#include <functional>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <QApplication>
@@ -33,6 +36,7 @@
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/support/AppEnvironment.h"
+#include "tests/support/ChildProcess.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -227,6 +231,32 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesTheFileWithoutThePassword)
         ASSERT_EQ(bytes[i], 0) << i;
 }
 
+TEST_F(MainWindowTest, FifosInPlaceOfTheSettingsAndTheIconFilesNeitherHangNorStopTheStart)
+{
+    fs::create_directories(fs::path(Places.IniFile).parent_path());
+    for (const std::string& name : {Places.IniFile, Path("defaultc.mrk"), Path("default.mrk")})
+        ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0) << name;
+    {
+        TWatchdog guard("start with FIFOs", 30);
+        Start();
+    }
+    // The defaults, the base level of a missing icon file, and a new map.
+    EXPECT_EQ(SettingText(SettingData.CommFileName), "defaultc.mrk");
+    ASSERT_NE(Window->Document, nullptr);
+    TMapCommLevels* library = Window->Document->LevelLibrary();
+    ASSERT_EQ(library->get_Count(), 1);
+    EXPECT_EQ(library->Layer(0)->get_Params()->ValueText(LevelNameParamId), "Base Library");
+    // Closing does not write into the FIFO nor replace it.
+    bool canClose = false;
+    {
+        TWatchdog guard("close with a FIFO settings file", 30);
+        Window->FormCloseQuery(Window, canClose);
+    }
+    EXPECT_TRUE(canClose);
+    EXPECT_TRUE(fs::is_fifo(Places.IniFile));
+    fs::remove(Places.IniFile);
+}
+
 TEST_F(MainWindowTest, ClosingEmptiesTheClipboardOnlyOfOwnData)
 {
     Start(false);
@@ -310,6 +340,30 @@ TEST_F(MainWindowTest, CommandLineMapThatFailsShowsTheLoaderMessageAndStartsANew
     EXPECT_EQ(Window->Document->Pages()->get_Count(), 1);
     EXPECT_TRUE(Window->FileName.empty());
     EXPECT_EQ(Window->Caption(), "Velmora");
+}
+
+TEST_F(MainWindowTest, CommandLineMapThatIsAFolderOrAFifoCannotBeOpened)
+{
+    fs::create_directories(Path("folder.ovm"));
+    ASSERT_EQ(::mkfifo(Path("pipe.ovm").c_str(), 0644), 0);
+    for (const char* name : {"folder.ovm", "pipe.ovm"}) {
+        SCOPED_TRACE(name);
+        Dialogs.Boxes.clear();
+        TMap::SetCommandLineMap(Path(name));
+        {
+            TWatchdog guard(name, 30);
+            Start(false);
+        }
+        EXPECT_EQ(Window->Document, nullptr);
+        // The user named the map: the loader's own message, as it stands.
+        ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+        EXPECT_EQ(Dialogs.Boxes[0].Text, Utf8ToAnsi("Ошибка открытия файла"));
+        Window->FormResize(Window->MapView);
+        ASSERT_NE(Window->Document, nullptr);
+        EXPECT_TRUE(Window->FileName.empty());
+        delete Window;
+        Window = nullptr;
+    }
 }
 
 TEST_F(MainWindowTest, PaintDrawsThePageAndWritesTheStatusTexts)
@@ -619,6 +673,46 @@ TEST_F(PaletteTest, DamagedPaletteMapKeepsTheFixedTabs)
     EXPECT_EQ(Window->MapTools->PageCount(), 1);
     EXPECT_EQ(Window->CommTools->PageCount(), 1);
     EXPECT_EQ(Window->PaletteDocument->Pages()->get_Count(), 0);
+}
+
+TEST_F(PaletteTest, OddOrDamagedPaletteMapIsNamedInItsMessageAndTheStartGoesOn)
+{
+    // The user opened nothing: the message says which file failed. A folder or a FIFO
+    // in its place cannot be opened, and the start never waits on the FIFO.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { fs::create_directories(p); }, "Ошибка открытия файла"},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "Ошибка открытия файла"},
+        {"damaged",
+         [this](const std::string& p) {
+             WritePalette();
+             fs::resize_file(p, 100);
+         },
+         "Неизвестный формат файла"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Path("palette.ovm"));
+        c.make(Path("palette.ovm"));
+        Dialogs.Boxes.clear();
+        {
+            TWatchdog guard(c.what, 30);
+            Start(false);
+        }
+        ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+        EXPECT_EQ(Dialogs.Boxes[0].Text, Utf8ToAnsi(c.message) + ": " + Utf8ToAnsi(Path("palette.ovm")));
+        EXPECT_EQ(Window->MapTools->PageCount(), 1);
+        EXPECT_EQ(Window->CommTools->PageCount(), 1);
+        // The start went on: the first resize makes the new map.
+        Window->FormResize(Window->MapView);
+        EXPECT_NE(Window->Document, nullptr);
+        delete Window;
+        Window = nullptr;
+    }
 }
 
 TEST_F(PaletteTest, TabsAndButtonsFollowThePaletteMap)

@@ -2,8 +2,17 @@
 
 #include <filesystem>
 
+#include <csignal>
+#include <set>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
+#include "platform/rtl/SafeFileWriter.h"
+#include "tests/support/ChildProcess.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPages.h"
@@ -297,5 +306,186 @@ TEST_F(DocumentFiles, BaseLibrary)
     EXPECT_EQ(doc->CommMarks()->get_Count(), 1);
     EXPECT_EQ(doc->LevelLibrary()->get_Count(), 2);
     src->Release();
+    doc->Release();
+}
+
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) { return UnpackLE<uint32_t>(b.data() + at); }
+void PutU32At(std::vector<uint8_t>& b, size_t at, uint32_t v) { PackLE(v, b.data() + at); }
+
+// The document's definitions block starts right behind the 12-byte header; its values
+// block follows it.
+constexpr size_t DefsAt = 12;
+size_t ValuesAt(const std::vector<uint8_t>& file) { return DefsAt + 8 + U32At(file, DefsAt + 4); }
+
+} // namespace
+
+TEST(MapDocument, EntriesPastTheirRecordFailTheWholeLoad)
+{
+    // Not the entry dropped and the rest read with result 0 (the next save would lose
+    // it without a word): result 2, the document as it was.
+    TMapDocument* doc = Sample();
+    const std::vector<uint8_t> good = Save(doc);
+    const std::vector<uint8_t> before = Save(doc);
+    struct Case {
+        const char* what;
+        size_t at;
+    };
+    const size_t firstDef = DefsAt + 8;
+    const Case cases[] = {
+        {"definition name length", firstDef + 8 + 9},
+        {"definition default length", firstDef + 8 + 13 + U32At(good, firstDef + 8 + 9)},
+        {"value size", ValuesAt(good) + 8 + 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        PutU32At(bad, c.at, 0x7FFFFFF0);
+        TMemoryStream m(bad);
+        doc->LoadFromStream(m, 0);
+        EXPECT_EQ(doc->LoadResult(), lrUnknownFormat) << c.what;
+        EXPECT_EQ(Save(doc), before) << c.what;
+    }
+    doc->Release();
+}
+
+TEST(MapDocument, DefinitionsOutOfIdOrderSaveBackAsTheyWere)
+{
+    TMapDocument* doc = Sample();
+    std::vector<uint8_t> file = Save(doc);
+    doc->Release();
+    // The document's definitions (IDs 1, 2, 3, 1000000, 1000001) stored last first: the
+    // block keeps its size, so nothing else moves.
+    std::vector<std::vector<uint8_t>> defs;
+    size_t end = ValuesAt(file);
+    for (size_t at = DefsAt + 8; at < end; at += 8 + U32At(file, at + 4))
+        defs.emplace_back(file.begin() + long(at), file.begin() + long(at + 8 + U32At(file, at + 4)));
+    ASSERT_EQ(defs.size(), 5u);
+    std::vector<uint8_t> reordered(file.begin(), file.begin() + long(DefsAt + 8));
+    for (auto d = defs.rbegin(); d != defs.rend(); ++d) reordered.insert(reordered.end(), d->begin(), d->end());
+    reordered.insert(reordered.end(), file.begin() + long(end), file.end());
+    ASSERT_EQ(reordered.size(), file.size());
+
+    auto* back = new TMapDocument;
+    TMemoryStream m(reordered);
+    back->LoadFromStream(m, 0);
+    EXPECT_EQ(back->LoadResult(), lrOk);
+    EXPECT_EQ(back->Definitions()->Item(0)->ID(), int32_t(DocTypeParamId));
+    EXPECT_EQ(back->get_Params()->ValueText(DocMapNameParamId), Utf8ToAnsi("Карта"));
+    EXPECT_EQ(Save(back), reordered);
+    back->Release();
+}
+
+TEST_F(DocumentFiles, OnlyRegularFilesOpenAndAFifoNeverHangs)
+{
+    TMapDocument* doc = Sample();
+    const std::vector<uint8_t> before = Save(doc);
+    std::filesystem::create_directories(dir / "folder.ovm");
+    ASSERT_EQ(::mkfifo(Path("pipe.ovm").c_str(), 0644), 0);
+    Write("damaged.ovm", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
+    const AnsiString cannotOpen = Utf8ToAnsi("Ошибка открытия файла");
+    const AnsiString unknown = Utf8ToAnsi("Неизвестный формат файла");
+    struct Case {
+        const char* name;
+        bool nameFile; // a file the program reads by itself
+        int32_t result;
+        AnsiString message;
+    };
+    const Case cases[] = {
+        {"folder.ovm", false, lrCannotOpen, cannotOpen},
+        {"pipe.ovm", false, lrCannotOpen, cannotOpen},
+        {"folder.ovm", true, lrCannotOpen, cannotOpen + ": " + Path("folder.ovm")},
+        {"pipe.ovm", true, lrCannotOpen, cannotOpen + ": " + Path("pipe.ovm")},
+        {"damaged.ovm", true, lrUnknownFormat, unknown + ": " + Path("damaged.ovm")},
+        {"damaged.ovm", false, lrUnknownFormat, unknown},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        int32_t result = -1;
+        {
+            TWatchdog guard(c.name, 20);
+            result = doc->Open(Path(c.name), c.nameFile);
+        }
+        EXPECT_EQ(result, c.result) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0], c.message) << c.name;
+        EXPECT_EQ(Save(doc), before) << c.name;
+    }
+    doc->Release();
+}
+
+namespace {
+
+int KillStep = -1;
+
+void KillAtStep(TSafeSaveStep step)
+{
+    if (step == KillStep) ::raise(SIGKILL);
+}
+
+} // namespace
+
+TEST_F(DocumentFiles, SaveKilledAtAnyPointLeavesAWholeMapAndNoOtherFile)
+{
+    // A map of some megabytes, saved over the old one and killed on the way.
+    TMapDocument* doc = Sample();
+    TMapObjects* layer = doc->Pages()->Page(0)->Layer(0);
+    for (int i = 0; i < 20000; ++i) {
+        TMapObject* line = layer->get_MapObject(layer->Add(okLine));
+        for (int k = 0; k < 8; ++k) line->AddTop(i + k * 10, k * 7);
+    }
+    const std::string name = Path("map.ovm");
+    TMapDocument* old = Sample();
+    const std::vector<uint8_t> oldBytes = Save(old), newBytes = Save(doc);
+    ASSERT_GT(newBytes.size(), 3u << 20);
+    struct Case {
+        const char* what;
+        int step;      // -1: a timer kills the save while it writes
+        int timerUsec; // for the timer
+    };
+    const Case cases[] = {
+        {"timer, early", -1, 2000}, {"timer, later", -1, 40000}, {"opened", ssOpened, 0},
+        {"flushed", ssFlushed, 0},  {"named", ssNamed, 0},       {"replaced", ssReplaced, 0},
+    };
+    for (const Case& c : cases) {
+        old->SaveToFile(name);
+        TChildResult r = RunInChild(
+            [&] {
+                KillStep = c.step;
+                SafeSaveHooks().Step = KillAtStep;
+                if (c.step < 0) {
+                    // SIGALRM's default action ends the process wherever it is.
+                    itimerval timer{};
+                    timer.it_value.tv_usec = c.timerUsec;
+                    ::setitimer(ITIMER_REAL, &timer, nullptr);
+                }
+                doc->SaveToFile(name);
+                ::pause();
+                return 0;
+            },
+            60);
+        ASSERT_FALSE(r.TimedOut) << c.what;
+        EXPECT_NE(r.Signal, 0) << c.what;
+        // The old map or the new one, whole, and it opens.
+        TMemoryStream file;
+        file.LoadFromFile(name);
+        if (c.step < 0)
+            EXPECT_TRUE(file.Data() == oldBytes || file.Data() == newBytes) << c.what;
+        else
+            EXPECT_TRUE(file.Data() == (c.step == ssReplaced ? newBytes : oldBytes)) << c.what;
+        auto* back = new TMapDocument;
+        EXPECT_EQ(back->Open(name), lrOk) << c.what;
+        back->Release();
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+        // Only a kill in the instant between naming and renaming leaves a file, which
+        // the next save of the map clears.
+        EXPECT_EQ(names.size(), c.step == ssNamed ? 2u : 1u) << c.what;
+        doc->SaveToFile(name);
+        names.clear();
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{"map.ovm"}) << c.what;
+    }
+    old->Release();
     doc->Release();
 }

@@ -4,6 +4,7 @@
 #include "platform/ole/OleTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
+#include "platform/rtl/SafeFileWriter.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapPages.h"
 #include "trelvane/model/document/MapScriptDataLink.h"
@@ -113,22 +114,27 @@ void TMapDocument::DeclareGuids()
     }
 }
 
-int32_t TMapDocument::Open(const std::string& fileName)
+int32_t TMapDocument::Open(const std::string& fileName, bool nameFile)
 {
+    auto show = [&](const char* text) {
+        if (!ModelOptions().LoadMessages) return;
+        AnsiString message = Utf8ToAnsi(text);
+        if (nameFile) message += ": " + Utf8ToAnsi(fileName);
+        ShowModelMessage(message);
+    };
     FLoadResult = lrOk;
     TMemoryStream data;
     try {
         data.LoadFromFile(fileName);
-    } catch (const EStreamError&) {
+    } catch (const std::exception&) {
+        // Not there, not readable, no regular file, or more than memory holds.
         FLoadResult = lrCannotOpen;
-        if (ModelOptions().LoadMessages) ShowModelMessage(Utf8ToAnsi("Ошибка открытия файла"));
+        show("Ошибка открытия файла");
         return FLoadResult;
     }
     LoadFromStream(data, 0);
-    if (ModelOptions().LoadMessages) {
-        if (FLoadResult == lrUnknownFormat) ShowModelMessage(Utf8ToAnsi("Неизвестный формат файла"));
-        if (FLoadResult == lrUnsupportedVersion) ShowModelMessage(Utf8ToAnsi("Неподдерживаемая версия файла"));
-    }
+    if (FLoadResult == lrUnknownFormat) show("Неизвестный формат файла");
+    if (FLoadResult == lrUnsupportedVersion) show("Неподдерживаемая версия файла");
     return FLoadResult;
 }
 

@@ -70,8 +70,11 @@ public:
     void SetView(TViewWindow window, int32_t paintTop, int32_t paintLeft, int32_t width, int32_t height);
 
     // 0 ok, 1 cannot open, 2 not a map file (also a truncated or damaged one), 3
-    // unsupported version. On any failure the document stays as it was.
-    int32_t Open(const std::string& fileName);
+    // unsupported version. On any failure the document stays as it was. Only a regular
+    // file is read: a folder or a FIFO cannot be opened (1), and opening never waits.
+    // For a file the program reads by itself (the palette map), nameFile makes the
+    // messages say which file failed, since the user opened none.
+    int32_t Open(const std::string& fileName, bool nameFile = false);
     // Saves through a temporary file renamed over the old one; answers false on
     // success and raises the stream error on failure (the old file stays whole).
     bool SaveToFile(const std::string& fileName);
