@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/core/Forms.h"
+#include "platform/vcl/menus/MenuItemPainter.h"
 #include "platform/vcl/menus/Menus.h"
 
 namespace {
@@ -148,3 +150,68 @@ TEST_F(Menus, DeleteTakesOutClearFrees)
 }
 
 } // namespace
+
+namespace {
+
+QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+} // namespace
+
+TEST(MenuItemPainter, TheStripeTheSelectionTheTickAndTheSeparator)
+{
+    EXPECT_EQ(StripAccelerators("&File"), "File");
+    EXPECT_EQ(StripAccelerators("Save &&As&"), "Save &As");
+    EXPECT_EQ(MeasureMenuItemWidth(80), 100);
+
+    QImage image(120, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    TMenuItemLook item;
+    item.Caption = "&Open";
+    item.Selected = true;
+    item.Checked = true;
+    {
+        TDeviceContext dc(image);
+        DrawMenuItem(dc, TRect(0, 0, 120, 20), item);
+        dc.Flush();
+    }
+    EXPECT_EQ(At(image, 15, 18), QColor(0xE0, 0xE0, 0xFF));  // the stripe, over the item's height
+    EXPECT_EQ(At(image, 110, 18), QColor(0x70, 0x70, 0xFF)); // the selection
+    EXPECT_EQ(At(image, 119, 10), QColor(0, 0, 0xFF));       // its frame
+    EXPECT_EQ(At(image, 6, 12), QColor(0, 0, 0));            // the tick
+
+    item = TMenuItemLook();
+    item.Caption = "-";
+    {
+        TDeviceContext dc(image);
+        DrawMenuItem(dc, TRect(0, 0, 120, 20), item);
+        dc.Flush();
+    }
+    EXPECT_EQ(At(image, 60, 1), QColor(0, 0, 0));
+    EXPECT_EQ(At(image, 60, 5), QColor(255, 255, 255));
+    EXPECT_EQ(At(image, 116, 1), QColor(255, 255, 255)); // ends 5 pixels inside
+    EXPECT_EQ(At(image, 15, 1), QColor(0xE0, 0xE0, 0xFF));
+}
+
+TEST(MenuItemPainter, AnOwnerDrawnPopupPaintsThroughItsItemsHandler)
+{
+    TPopupMenu popup(nullptr);
+    auto* item = new TMenuItem(&popup);
+    item->SetCaption("Item");
+    int drawn = 0, measured = 0;
+    item->OnDrawItem = [&](TObject* sender, TDeviceContext& dc, TRect r, bool) {
+        EXPECT_EQ(sender, item);
+        ++drawn;
+        dc.FillRect(r, TLogBrush::Solid(0x00FF00));
+    };
+    item->OnMeasureItem = [&](TObject*, int& w, int&) {
+        ++measured;
+        w += 20;
+    };
+    popup.Items()->Add(item);
+    EXPECT_EQ(TMenuItem::FromAction(item->Action()), item);
+    popup.SetOwnerDraw(true);
+    QImage shot = popup.Menu()->grab().toImage();
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
+}

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QToolTip>
 #include <QWidget>
 
+#include "platform/vcl/core/Controls.h"
 #include "platform/vcl/core/QtText.h"
 #include "platform/vcl/core/Screen.h"
 #include "platform/vcl/dialogs/DialogServices.h"
@@ -102,6 +104,20 @@ void TApplication::ShowException(const Exception& e)
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags)
 {
     return MessageBoxService().MessageBox(text, caption, flags);
+}
+
+void TApplication::ActivateHint(TPoint cursorPos)
+{
+    QPoint at(cursorPos.X, cursorPos.Y);
+    for (QWidget* w = QApplication::widgetAt(at); w; w = w->parentWidget()) {
+        TControl* c = FindControl(w);
+        if (!c) continue;
+        if (c->ShowHint() && !c->Hint().empty())
+            QToolTip::showText(at, AnsiToQString(c->Hint()), w);
+        else
+            QToolTip::hideText();
+        return;
+    }
 }
 
 std::string TApplication::ExeName() const { return QCoreApplication::applicationFilePath().toStdString(); }

@@ -52,6 +52,8 @@ public:
     TExceptionEvent OnException;
 
     int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
+    // Shows at once the hint of the control under the screen point (no waiting).
+    void ActivateHint(TPoint cursorPos);
 
     AnsiString Title;
     // The executable's path (UTF-8).

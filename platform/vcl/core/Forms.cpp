@@ -1,5 +1,6 @@
 #include "platform/vcl/core/Forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@ class TFormWindow : public QWidget {
 public:
     explicit TFormWindow(TForm* form) : FForm(form) {}
     void Detach() { FForm = nullptr; }
+    TForm* Form() const { return FForm; }
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -53,12 +55,71 @@ protected:
         QWidget::changeEvent(e);
         if (FForm && e->type() == QEvent::ActivationChange) {
             bool active = isActiveWindow();
-            SafeCall(FForm, [&] { FForm->WindowActivation(active); });
+            SafeCall(FForm, [&] { FForm->WindowActivationChanged(active); });
         }
     }
 
 private:
     TForm* FForm;
+};
+
+// Which of our windows the user works in. Qt hears of activation only through the
+// window manager, and a borderless or stay-on-top window may never be activated by
+// it; so a press in another window, a window shown, or the program losing the
+// focus moves the activation here, and the forms' handlers follow. Popup menus,
+// tool tips and modal dialogs (a form's own questions) take no activation.
+class TFormActivation : public QObject {
+public:
+    static TFormActivation& Get()
+    {
+        static TFormActivation* tracker = nullptr;
+        if (!tracker) {
+            tracker = new TFormActivation;
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                tracker->setParent(app);
+                app->installEventFilter(tracker);
+            }
+        }
+        return *tracker;
+    }
+    TForm* Active() const { return FActive; }
+    void Activate(TForm* form)
+    {
+        if (form == FActive) return;
+        TForm* old = FActive;
+        FActive = form;
+        if (old) SafeCall(old, [&] { old->WindowActivation(false); });
+        if (form && FActive == form) SafeCall(form, [&] { form->WindowActivation(true); });
+    }
+    // The form goes or hides: it is no longer active, and hears nothing of it.
+    void Forget(TForm* form)
+    {
+        if (FActive == form) FActive = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        QEvent::Type t = event->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && object->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(object)->window();
+            if (!window || Passive(window)) return false;
+            auto* fw = dynamic_cast<TFormWindow*>(window);
+            Activate(fw ? fw->Form() : nullptr);
+        } else if (t == QEvent::ApplicationStateChange && object == QCoreApplication::instance()) {
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive && !QApplication::activeModalWidget())
+                Activate(nullptr);
+        }
+        return false;
+    }
+
+private:
+    static bool Passive(QWidget* window)
+    {
+        Qt::WindowType type = window->windowType();
+        return type == Qt::Popup || type == Qt::ToolTip || window->windowModality() != Qt::NonModal;
+    }
+    TForm* FActive = nullptr;
 };
 
 namespace {
@@ -95,6 +156,7 @@ TForm::~TForm()
     if (auto* w = static_cast<TFormWindow*>(Widget())) w->Detach();
     if (FMenu) SetMenu(nullptr);
     if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+    TFormActivation::Get().Forget(this);
     DestroyComponents();
 }
 
@@ -223,6 +285,7 @@ void TForm::SetVisible(bool visible)
     QWidget* w = Widget();
     if (!w) return;
     if (!visible) {
+        TFormActivation::Get().Forget(this);
         w->hide();
         return;
     }
@@ -237,6 +300,11 @@ void TForm::SetVisible(bool visible)
     FShownOnce = true;
     if (w->isVisible()) w->raise(); // shown again: brought to the front
     w->show();
+    if (!FModal) {
+        // Showing a window activates it, as on the platform.
+        w->activateWindow();
+        TFormActivation::Get().Activate(this);
+    }
 }
 
 void TForm::WindowShown()
@@ -244,8 +312,17 @@ void TForm::WindowShown()
     if (OnShow) OnShow(this);
 }
 
+void TForm::WindowActivationChanged(bool active)
+{
+    if (active)
+        TFormActivation::Get().Activate(this);
+    else if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
+        TFormActivation::Get().Activate(nullptr); // the program lost the focus
+}
+
 void TForm::WindowHidden()
 {
+    TFormActivation::Get().Forget(this);
     if (OnHide) OnHide(this);
 }
 
@@ -365,3 +442,5 @@ void TForm::Paint()
 {
     if (OnPaint) OnPaint(this);
 }
+
+TForm* TForm::ActiveForm() { return TFormActivation::Get().Active(); }

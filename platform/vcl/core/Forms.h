@@ -11,6 +11,7 @@
 class QEventLoop;
 class TMainMenu;
 class TFormWindow;
+class TFormActivation;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -60,8 +61,12 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
     TNotifyEvent OnPaint;
+    // The user turned to this form, or away from it to another window (a press in
+    // another of the program's windows, or another program).
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    // The form the user works in now, or null.
+    static TForm* ActiveForm();
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
 
@@ -69,6 +74,7 @@ public:
 
 protected:
     friend class TFormWindow;
+    friend class TFormActivation;
     void ApplyBounds() override;
     void Paint() override;
     void WidgetGeometryChanged(bool resized) override;
@@ -80,7 +86,9 @@ protected:
     void WindowShown();
     void WindowHidden();
     void WindowCloseRequested();
+    // Activation as our own tracking decides it, and as the window system reports it.
     void WindowActivation(bool active);
+    void WindowActivationChanged(bool active);
 
     TMainMenu* FMenu = nullptr;
     TFormBorderStyle FBorderStyle = bsSizeable;

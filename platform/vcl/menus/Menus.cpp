@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 
 #include "platform/vcl/core/Controls.h"
 #include "platform/vcl/core/Forms.h"
 #include "platform/vcl/core/QtText.h"
+#include "platform/vcl/menus/MenuItemPainter.h"
 
 namespace {
 
@@ -50,7 +52,14 @@ bool KeyFromVirtual(uint16_t vk, Qt::Key& key)
     }
 }
 
+const char* const ItemProperty = "velmoraMenuItem";
+
 } // namespace
+
+TMenuItem* TMenuItem::FromAction(const QAction* action)
+{
+    return action ? static_cast<TMenuItem*>(action->property(ItemProperty).value<void*>()) : nullptr;
+}
 
 TShortCut ShortCut(uint16_t key, TShiftState shift)
 {
@@ -77,6 +86,7 @@ QKeySequence ShortCutToKeySequence(TShortCut shortCut)
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner)
 {
     FAction = new QAction();
+    FAction->setProperty(ItemProperty, QVariant::fromValue(static_cast<void*>(this)));
     QObject::connect(FAction, &QAction::triggered, FAction, [this](bool) {
         // Qt flips a checkable action itself; the item keeps its own state.
         FAction->setChecked(FChecked);
@@ -326,6 +336,12 @@ bool TPopupMenu::HasVisibleItems() const
     for (int i = 0; i < FItems->Count(); ++i)
         if (FItems->Items(i)->Visible()) return true;
     return false;
+}
+
+void TPopupMenu::SetOwnerDraw(bool ownerDraw)
+{
+    FOwnerDraw = ownerDraw;
+    FMenu->setStyle(ownerDraw ? OwnerDrawMenuStyle() : nullptr);
 }
 
 void TPopupMenu::Popup(int x, int y)

@@ -2,6 +2,7 @@
 // Menus: items with captions in code page 1251 ("-" is a separator), check marks, radio
 // groups among the items of one parent, shortcuts, Tag and OnClick; the main menu that
 // a form shows as its menu bar, and popup menus.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,13 @@
 
 class QAction;
 class QMenu;
+class TDeviceContext;
 class TForm;
 class TMainMenu;
+
+// Owner-drawn items: the handler paints the item into rect on the context.
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, bool Selected)>;
+using TMenuMeasureItemEvent = std::function<void(TObject* Sender, int& Width, int& Height)>;
 
 // Virtual key codes used in shortcuts.
 constexpr uint16_t VK_BACK = 0x08;
@@ -70,6 +76,9 @@ public:
     void SetShortCut(TShortCut shortCut);
     AnsiString Hint;
     TNotifyEvent OnClick;
+    // Used where the menu is drawn by the program (an owner-drawn popup menu).
+    TMenuDrawItemEvent OnDrawItem;
+    TMenuMeasureItemEvent OnMeasureItem;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Raises EListError for an index outside 0..count-1.
@@ -92,6 +101,8 @@ public:
     virtual void Click();
 
     QAction* Action() const { return FAction; }
+    // The item an action of a menu stands for, or null.
+    static TMenuItem* FromAction(const QAction* action);
     // The drop-down of the items under this one; null while it has none.
     QMenu* Menu() const { return FMenu.get(); }
 
@@ -160,8 +171,13 @@ public:
     // Shows the menu at a screen point; it does not wait for the choice.
     void Popup(int x, int y);
     TNotifyEvent OnPopup;
+    // Items painted by the shared item painter or their own draw handlers.
+    bool OwnerDraw() const { return FOwnerDraw; }
+    void SetOwnerDraw(bool ownerDraw);
+    QMenu* Menu() const { return FMenu.get(); }
 
 private:
     std::unique_ptr<QMenu> FMenu;
     std::unique_ptr<TMenuItem> FItems;
+    bool FOwnerDraw = false;
 };
