@@ -161,12 +161,18 @@ HRESULT TDispatchObject::Invoke(DISPID dispIdMember, const IID&, LCID, WORD wFla
                                 VARIANT* pVarResult, EXCEPINFO*, UINT* puArgErr)
 {
     // Errors of the platform that a member reaches (list indices, conversions,
-    // files) end the call here with DISP_E_EXCEPTION.
+    // files) end the call here with DISP_E_EXCEPTION. The call holds a reference, so
+    // a host that lets the object go from inside it (a load message box) does not
+    // free it under the member.
+    AddRef();
+    HRESULT hr;
     try {
-        return DoInvoke(dispIdMember, wFlags, pDispParams, pVarResult, puArgErr);
+        hr = DoInvoke(dispIdMember, wFlags, pDispParams, pVarResult, puArgErr);
     } catch (...) {
-        return DISP_E_EXCEPTION;
+        hr = DISP_E_EXCEPTION;
     }
+    Release();
+    return hr;
 }
 
 void VariantSetObject(VARIANT* result, IDispatch* object)

@@ -8,6 +8,7 @@
 
 #include "platform/ole/OleTypes.h"
 #include "platform/rtl/AnsiString.h"
+#include "trelvane/model/core/VariantRoutines.h"
 
 enum TDispMemberKind : uint8_t {
     dkGet = 1,    // property get
@@ -35,7 +36,9 @@ public:
     // Null when i is outside the arguments.
     VARIANT* Arg(UINT i) const;
     // The value of a put (rgvarg[0]).
-    VARIANT* Value() const { return Count() ? &FParams->rgvarg[0] : nullptr; }
+    VARIANT* Value() const { return Count() && FParams->rgvarg ? &FParams->rgvarg[0] : nullptr; }
+    bool ValueInt(int32_t& out) const { return Count() && Int(Count() - 1, out); }
+    bool ValueByte(uint8_t& out) const { return Count() && Byte(Count() - 1, out); }
     bool Int(UINT i, int32_t& out) const;
     bool Double(UINT i, double& out) const;
     bool Float(UINT i, float& out) const;
@@ -90,6 +93,27 @@ protected:
 private:
     int32_t FRefCount = 1;
 };
+
+// A get/put property of the model: a put whose value does not convert keeps the
+// property; both forms answer the value read back (when a result place is given).
+template <class Get, class Set>
+HRESULT IntProperty(TInvokeForm form, TInvokeArgs& args, VARIANT* result, Get get, Set set)
+{
+    int32_t v;
+    if (form == ifPut && args.ValueInt(v)) set(v);
+    VariantSetInt(result, static_cast<int32_t>(get()));
+    return S_OK;
+}
+
+// A flag property: VT_BOOL of the stored byte; a put stores the byte VariantToByte gives.
+template <class Get, class Set>
+HRESULT FlagProperty(TInvokeForm form, TInvokeArgs& args, VARIANT* result, Get get, Set set)
+{
+    uint8_t v;
+    if (form == ifPut && args.ValueByte(v)) set(v);
+    VariantSetBool(result, static_cast<uint8_t>(get()));
+    return S_OK;
+}
 
 // A single-byte text of a wide name from GetIDsOfNames.
 AnsiString OleNameToAnsi(const OLECHAR* name);

@@ -44,3 +44,10 @@ HRESULT TMapStructure::DoInvoke(DISPID dispIdMember, WORD, DISPPARAMS* pDispPara
     }
     return S_OK;
 }
+
+TMapStructure* NewRecord(std::initializer_list<const char*> names)
+{
+    auto* record = new TMapStructure;
+    for (const char* name : names) record->AddMember(name);
+    return record;
+}

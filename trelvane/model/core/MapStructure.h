@@ -1,6 +1,7 @@
 #pragma once
 // A scriptable record of named VARIANT members: what a member returns when it has
 // several results (the two coordinates of a vertex, for example).
+#include <initializer_list>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -26,3 +27,7 @@ private:
     TStringList FNames;
     std::vector<VARIANT*> FValues;
 };
+
+// The result of a member with several values: a new record whose members, named in
+// order, the caller fills; VariantSetDispatch hands its creation reference over.
+TMapStructure* NewRecord(std::initializer_list<const char*> names);

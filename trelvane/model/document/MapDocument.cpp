@@ -57,6 +57,8 @@ TMapDocument::TMapDocument()
 TMapDocument::~TMapDocument()
 {
     FPages->SetLayersEdit(nullptr);
+    // A script may keep the page list or a page: they go on without a document.
+    FPages->SetDocument(nullptr);
     FPages->Release();
     FValues->Release();
     FDefs->Release();
@@ -235,24 +237,21 @@ int64_t TMapDocument::ReadInto(TStream& stream, int64_t start, uint32_t version)
 
 void TMapDocument::TakeOver(TMapDocument& other)
 {
-    std::swap(FPages, other.FPages);
+    // Our lists stay (a host may hold them): what was read moves into them, and our
+    // old contents go with the scratch document.
     std::swap(FDefs, other.FDefs);
-    std::swap(FValues, other.FValues);
-    std::swap(FMapMarks, other.FMapMarks);
-    std::swap(FCommMarks, other.FCommMarks);
-    std::swap(FLevelLibrary, other.FLevelLibrary);
+    FValues->SwapContents(*other.FValues);
+    FMapMarks->SwapContents(*other.FMapMarks);
+    FCommMarks->SwapContents(*other.FCommMarks);
+    FLevelLibrary->SwapContents(*other.FLevelLibrary);
     std::swap(FScriptData, other.FScriptData);
-    // The pages keep the window and the layers window of the old ones.
-    IMapLayersWindow* layersEdit = other.FPages->LayersEdit();
-    FPages->SetDocument(this);
-    other.FPages->SetDocument(&other);
-    other.FPages->SetLayersEdit(nullptr);
-    FPages->SetLayersEdit(layersEdit);
     // The layers read into the scratch document reach it through its links: those
     // now answer for this document, and ours for the scratch one until it goes.
     for (auto& link : other.FLinks) link->Retarget(this);
     for (auto& link : FLinks) link->Retarget(&other);
     std::swap(FLinks, other.FLinks);
+    // Last, as the pages take the icon libraries of their new document.
+    FPages->SwapContents(*other.FPages);
 }
 
 bool TMapDocument::ReadCommIconFile(const std::string& fileName)

@@ -97,6 +97,11 @@ public:
 
 protected:
     ~TMapDocument() override;
+    // Automation: CommMarks, MapMarks, Pages, Params, Open (MapDocumentDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
+    // A DISPID outside the list answers VT_NULL.
+    void UnknownMemberResult(VARIANT* result) override;
 
 private:
     // The unguarded reader: fills this (fresh) document, raising on damaged data.

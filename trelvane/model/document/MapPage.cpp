@@ -103,6 +103,13 @@ int32_t TMapPage::IndexOfLayer(const TMapObjects* layer) const
     return -1;
 }
 
+void TMapPage::SetDocument(TMapDocument* document)
+{
+    FDocument = document;
+    for (TMapObjects* layer : FLayers) layer->SetDocumentLink(document ? document->Link() : nullptr);
+    FCommunications->SetCommMarks(document ? document->CommMarks() : nullptr);
+}
+
 IMapObjectRefs* TMapPage::CommLevels() { return FCommunications; }
 
 void TMapPage::SetLayersEdit(IMapLayersWindow* window)

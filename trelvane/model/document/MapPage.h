@@ -110,7 +110,10 @@ public:
     TParams* PageDefs() const { return FPageDefs; }
     TObjectParam* get_Params() const { return FPageValues; }
     TMapDocument* Document() const { return FDocument; }
-    void SetDocument(TMapDocument* document) { FDocument = document; }
+    // Moves the page to another document, or, with null, cuts it loose from its own
+    // (the page left its list or the document went while a script holds the page):
+    // its layers, objects and levels then use that document's icon libraries, or none.
+    void SetDocument(TMapDocument* document);
     IMapLayersWindow* LayersEdit() const { return FLayersEdit; }
     // Sets the page's and its levels' layers window (the page list keeps them alike).
     void SetLayersEdit(IMapLayersWindow* window);
@@ -159,6 +162,9 @@ public:
 
 protected:
     ~TMapPage() override;
+    // Automation: MapPageDispatch.cpp.
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     void Init();

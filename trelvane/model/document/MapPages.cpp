@@ -1,5 +1,7 @@
 #include "trelvane/model/document/MapPages.h"
 
+#include <utility>
+
 #include "platform/rtl/RecordFraming.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
@@ -30,6 +32,7 @@ void TMapPages::Delete(int i)
     if (i < 0 || i >= get_Count()) return;
     TMapPage* page = FPages[static_cast<size_t>(i)];
     page->SetLayersEdit(nullptr);
+    page->SetDocument(nullptr); // a script may keep the page; it then has no document
     FPages.erase(FPages.begin() + i);
     page->Release();
     FCurrent = -1;
@@ -69,6 +72,18 @@ void TMapPages::SetDocument(TMapDocument* document)
 {
     FDocument = document;
     for (TMapPage* p : FPages) p->SetDocument(document);
+}
+
+void TMapPages::SwapContents(TMapPages& other)
+{
+    std::swap(FPages, other.FPages);
+    std::swap(FCurrent, other.FCurrent);
+    for (TMapPages* list : {this, &other})
+        for (TMapPage* p : list->FPages) {
+            p->SetDocument(list->FDocument);
+            p->SetView(list->FViewWindow, list->FPaintTop, list->FPaintLeft, list->FWindowWidth, list->FWindowHeight);
+            p->SetLayersEdit(list->FLayersEdit);
+        }
 }
 
 int64_t TMapPages::WriteToStream(TStream& stream, int64_t start) const

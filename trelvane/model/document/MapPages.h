@@ -27,12 +27,18 @@ public:
     void SetLayersEdit(IMapLayersWindow* window);
     IMapLayersWindow* LayersEdit() const { return FLayersEdit; }
     void SetDocument(TMapDocument* document);
+    // Exchanges the pages of two lists (a document taking over the pages it read);
+    // each page joins its new list's document, window and layers window.
+    void SwapContents(TMapPages& other);
 
     int64_t WriteToStream(TStream& stream, int64_t start) const;
     int64_t ReadFromStream(TStream& stream, int64_t start);
 
 protected:
     ~TMapPages() override;
+    // Automation: Count, CurrentPage, Page, Add, Delete (MapPagesDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     int Adopt(TMapPage* page);

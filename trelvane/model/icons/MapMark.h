@@ -140,6 +140,9 @@ public:
 
 protected:
     ~TMapMark() override;
+    // Automation: Figures, FiguresCount, Params, AddFigure, DeleteFigure (MapMarkDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     std::vector<TMapMarkFigure> FFigures;

@@ -3,6 +3,7 @@
 // communication icons and the pictures of every complex icon object. Objects and
 // communications refer to an icon by its index in the library.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
@@ -73,6 +74,13 @@ public:
     // The schema of the icons' values. A read of a record with a schema replaces
     // the object (icons keep a reference on the schema they were made with).
     TParams* get_Definitions() const { return FDefinitions; }
+    // Exchanges the icons and schemas of two libraries (a document taking over the
+    // library it read).
+    void SwapContents(TMapMarks& other)
+    {
+        std::swap(FItems, other.FItems);
+        std::swap(FDefinitions, other.FDefinitions);
+    }
 
     // Record 0x130002 (0x130001 read too). Writers answer 8 + body; readers answer
     // the position just behind the record. A damaged record raises EReadError and
@@ -92,6 +100,9 @@ public:
 
 protected:
     ~TMapMarks() override;
+    // Automation: Count, Items, Add, Delete, Insert (MapMarksDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     TMapMark* NewMark() const;

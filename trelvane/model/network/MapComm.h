@@ -190,6 +190,9 @@ public:
 
 protected:
     ~TMapComm() override;
+    // Automation: MapCommDispatch.cpp.
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     friend class TMapCommTrace;

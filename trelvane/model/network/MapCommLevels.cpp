@@ -1,6 +1,7 @@
 #include "trelvane/model/network/MapCommLevels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -48,6 +49,14 @@ void TMapCommLevels::DetachOwner()
     FCommMarks = nullptr;
     FLayersEdit = nullptr;
     for (TMapComms* level : FLevels) level->SetOwners(this, nullptr);
+}
+
+void TMapCommLevels::SwapContents(TMapCommLevels& other)
+{
+    std::swap(FLevels, other.FLevels);
+    std::swap(FCurrentIndex, other.FCurrentIndex);
+    for (TMapComms* level : FLevels) level->SetOwners(this, FPage);
+    for (TMapComms* level : other.FLevels) level->SetOwners(&other, other.FPage);
 }
 
 TMapComms* TMapCommLevels::Layer(int i) const { return i >= 0 && i < get_Count() ? FLevels[size_t(i)] : nullptr; }

@@ -95,9 +95,17 @@ public:
     // Forgets the page and the icon library (and the levels theirs): their owner is
     // going while scripts may still hold the list.
     void DetachOwner();
+    // The document's communication icon library the levels draw with (null: none).
+    void SetCommMarks(TMapMarks* commMarks) { FCommMarks = commMarks; }
+    // Exchanges the levels of two lists (a document taking over the level library it
+    // read); the levels learn their new list.
+    void SwapContents(TMapCommLevels& other);
 
 protected:
     ~TMapCommLevels() override;
+    // Automation: Count, Layer, Add, BuildModel, Delete, Insert (MapCommLevelsDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     friend class TMapCommTrace;

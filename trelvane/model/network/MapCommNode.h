@@ -107,6 +107,9 @@ public:
 
 protected:
     ~TMapCommNode() override = default;
+    // Automation: MapCommNodeDispatch.cpp.
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     friend class TMapCommTrace;

@@ -65,6 +65,9 @@ public:
 
 protected:
     ~TMapCommStatus() override = default;
+    // Automation: Count, CurrentState, MarkIndex (MapCommStatusDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     bool Agrees(const TMapCommState& state) const;

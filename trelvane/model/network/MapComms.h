@@ -97,6 +97,9 @@ public:
 
 protected:
     ~TMapComms() override;
+    // Automation: MapCommsDispatch.cpp.
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     friend class TMapCommLevels;

@@ -180,6 +180,8 @@ public:
     void SetPage(IMapPageLink* page) { FPage = page; }
     // Drops the references to the page and the icon collection (their owner is going).
     void DetachOwner();
+    // The document's icon collection the object shows its icon from (null: none).
+    void SetMapMarks(TMapObjects* marks) { FMapMarks = marks; }
 
     // --- hit tests (map units) ---
     bool HitTest(int32_t x, int32_t y) const;
@@ -224,6 +226,9 @@ public:
 
 protected:
     ~TMapObject() override;
+    // Automation: MapObjectDispatch.cpp.
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     void Init(IMapPageLink* page, TParams* definitions, int32_t kind, IMapDocumentLink* document);

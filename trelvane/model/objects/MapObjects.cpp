@@ -1,6 +1,7 @@
 #include "trelvane/model/objects/MapObjects.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -43,6 +44,27 @@ void TMapObjects::DetachOwner()
     FPage = nullptr;
     FDocument = nullptr;
     for (TMapObject* o : FObjects) o->DetachOwner();
+}
+
+void TMapObjects::SetDocumentLink(IMapDocumentLink* document)
+{
+    FDocument = document;
+    TMapObjects* marks = document ? document->MapMarks() : nullptr;
+    // Objects without an icon collection (raster shapes read from a file) stay so.
+    for (TMapObject* o : FObjects)
+        if (o->get_MapMarks()) o->SetMapMarks(marks);
+}
+
+void TMapObjects::SwapContents(TMapObjects& other)
+{
+    std::swap(FObjects, other.FObjects);
+    std::swap(FDrawn, other.FDrawn);
+    std::swap(FObjectDefs, other.FObjectDefs);
+    std::swap(FLayerDefs, other.FLayerDefs);
+    FLayerValues->SwapContents(*other.FLayerValues);
+    std::swap(Visible, other.Visible);
+    for (TMapObject* o : FObjects) o->SetPage(FPage);
+    for (TMapObject* o : other.FObjects) o->SetPage(other.FPage);
 }
 
 TMapObject* TMapObjects::get_MapObject(int i) const

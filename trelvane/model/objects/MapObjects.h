@@ -72,6 +72,13 @@ public:
     // Forgets the page and document (and the objects theirs): their owner is going
     // while scripts may still hold the layer.
     void DetachOwner();
+    // The layer's page moved to another document (null: its document went). New
+    // objects take the icon collection from document; objects that had one show the
+    // new one's icons from now on.
+    void SetDocumentLink(IMapDocumentLink* document);
+    // Exchanges the objects, schemas and values of two layers without owners (the icon
+    // collection of a document taking over the one it read).
+    void SwapContents(TMapObjects& other);
 
     // --- schemas ---
     // Adds each missing default object definition (0 ObjectKey, 1 ObjectName,
@@ -106,6 +113,9 @@ public:
 
 protected:
     ~TMapObjects() override;
+    // Automation: Count, MapObject, Params, Visible, Add, Delete, Insert, FindObject (MapObjectsDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     // withValues: a value for every definition (a record read gives them otherwise).

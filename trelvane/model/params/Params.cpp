@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -369,9 +370,30 @@ int64_t TParams::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t off
 
 // --- TObjectParam ---
 
-TObjectParam::TObjectParam(TParams* schema) : FSchema(schema) {}
+// The values hold a reference on their schema: a script may keep the values of an
+// item whose container (and with it the schema's other holder) is gone.
+TObjectParam::TObjectParam(TParams* schema) : FSchema(schema)
+{
+    if (FSchema) FSchema->AddRef();
+}
 
-TObjectParam::~TObjectParam() = default;
+TObjectParam::~TObjectParam()
+{
+    if (FSchema) FSchema->Release();
+}
+
+void TObjectParam::SetSchema(TParams* schema)
+{
+    if (schema) schema->AddRef();
+    if (FSchema) FSchema->Release();
+    FSchema = schema;
+}
+
+void TObjectParam::SwapContents(TObjectParam& other)
+{
+    std::swap(FValues, other.FValues);
+    std::swap(FSchema, other.FSchema);
+}
 
 int32_t TObjectParam::ID(int i) const
 {

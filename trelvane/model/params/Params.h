@@ -212,14 +212,16 @@ struct TParamValue {
     uint32_t Capacity() const { return static_cast<uint32_t>(Data.size()); }
 };
 
-// The values of one owner, pointing to the container's schema (not owned: the schema
-// outlives every value list that points to it).
+// The values of one owner, over the container's schema (a counted reference).
 class TObjectParam : public TDispatchObject {
 public:
     explicit TObjectParam(TParams* schema);
 
     TParams* Schema() const { return FSchema; }
-    void SetSchema(TParams* schema) { FSchema = schema; }
+    void SetSchema(TParams* schema);
+    // Exchanges the values and the schemas of two owners (a document taking over the
+    // contents of one it read, so that holders of the values see the new ones).
+    void SwapContents(TObjectParam& other);
 
     int get_Count() const { return static_cast<int>(FValues.size()); }
     // ID of value i; a position outside the list raises EListError.
@@ -274,6 +276,9 @@ public:
 
 protected:
     ~TObjectParam() override;
+    // Automation: Count, ID, Name, Value (ObjectParamDispatch.cpp).
+    std::span<const TDispMember> Members() const override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
 
 private:
     TParamValue* Find(int32_t id);
