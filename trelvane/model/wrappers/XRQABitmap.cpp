@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/rtl/SafeFileWriter.h"
 #include "trelvane/model/core/VariantRoutines.h"
 
 const IID IID_IXRQAClassInfo = {0x5D67D5F6, 0xA7E6, 0x4F4F, {0x9C, 0x37, 0x4C, 0x43, 0x58, 0xE5, 0x67, 0xEA}};
@@ -130,8 +131,10 @@ void TXRQABitmap::SaveToFile(const std::string& fileName)
         FBitmap->SaveToPngFile(fileName);
     } else if (ext == ".jpg" || ext == ".jpeg") {
         if (XRQAJpegWriter) {
-            TFileStream stream(fileName, fmCreate);
-            XRQAJpegWriter(stream, *FBitmap);
+            // Through the safe writer, as every save: a failed one leaves the old file.
+            TSafeFileWriter file(fileName);
+            XRQAJpegWriter(file.Stream(), *FBitmap);
+            file.Commit();
         }
     }
 }
