@@ -14,9 +14,10 @@
 #include <QVBoxLayout>
 
 #include "platform/dazazazuzev/DazaEntries.h"
+#include "platform/dazazazuzev/DialogUnits.h"
 #include "platform/dazazazuzev/ParamForm.h"
 #include "platform/dazazazuzev/TestAnswers.h"
-#include "platform/dazazazuzev/VclColors.h"
+#include "platform/vcl/core/SystemColors.h"
 
 namespace {
 
@@ -51,11 +52,17 @@ AnsiString LogArgs(const char* kind, const TMessageBoxArgs& a)
 } // namespace
 
 TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, const AnsiString& inputText)
+    : TDorvMessageBox(args, withInput, inputText, DialogFont())
+{}
+
+TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, const AnsiString& inputText,
+                                 const QFont& font)
     : Box(std::make_unique<QDialog>(QApplication::activeWindow()))
 {
+    Box->setFont(font);
     Box->setWindowTitle(AnsiToQString(args.Caption));
     QPalette pal = Box->palette();
-    pal.setColor(QPalette::Window, VclColorToQColor(args.FonColor, pal));
+    pal.setColor(QPalette::Window, SystemColorToQColor(args.FonColor, pal, pal.color(QPalette::Window)));
     Box->setPalette(pal);
     Box->setAutoFillBackground(true);
 
@@ -76,7 +83,7 @@ TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, co
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text->setText(body);
     QPalette tp = text->palette();
-    tp.setColor(QPalette::WindowText, VclColorToQColor(args.TextColor, tp));
+    tp.setColor(QPalette::WindowText, SystemColorToQColor(args.TextColor, tp, tp.color(QPalette::WindowText)));
     text->setPalette(tp);
     row->addWidget(text, 1);
     if (withInput) {

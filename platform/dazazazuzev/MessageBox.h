@@ -8,6 +8,7 @@
 #include "platform/rtl/AnsiString.h"
 
 class QDialog;
+class QFont;
 class QLineEdit;
 class QPushButton;
 class TDialogTestMode;
@@ -21,8 +22,10 @@ struct TMessageBoxArgs {
 
 class TDorvMessageBox {
 public:
-    // withInput: an input box preset with inputText.
+    // withInput: an input box preset with inputText. Shown in the dialog font (DialogFont)
+    // or the given one.
     TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, const AnsiString& inputText);
+    TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, const AnsiString& inputText, const QFont& font);
     ~TDorvMessageBox();
     TDorvMessageBox(const TDorvMessageBox&) = delete;
     TDorvMessageBox& operator=(const TDorvMessageBox&) = delete;

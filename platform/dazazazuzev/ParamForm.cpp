@@ -18,8 +18,9 @@
 #include <QSpinBox>
 #include <QString>
 
+#include "platform/dazazazuzev/DialogUnits.h"
 #include "platform/dazazazuzev/TestAnswers.h"
-#include "platform/dazazazuzev/VclColors.h"
+#include "platform/vcl/core/SystemColors.h"
 
 namespace {
 
@@ -50,38 +51,50 @@ void WriteTextField(unsigned char* block, int32_t offset, const AnsiString& s)
     std::memcpy(block + offset, s.data(), n);
 }
 
-// Position and size, a size of 0 taking the control's own preferred one.
-void Place(QWidget* w, const TDialogItem& item, int defaultWidth = 0)
+// Rows of the descriptions lie 20 design pixels apart: an input control whose height is
+// left at 0 takes its own height, but never more than a row; a label takes its text's.
+constexpr int kRowPitch = 20;
+
+bool IsInput(const QWidget* w) { return !qobject_cast<const QLabel*>(w); }
+
+// Position and size in dialog units; a width of 0 takes the default width when there is
+// one, otherwise the control's own (a label fitted to its text).
+void Place(QWidget* w, const TDialogItem& item, const TDialogUnits& u, int defaultWidth = 0)
 {
     QSize hint = w->sizeHint();
-    int width = item.Width > 0 ? item.Width : (defaultWidth > 0 ? defaultWidth : hint.width());
-    int height = item.Height > 0 ? item.Height : hint.height();
-    w->setGeometry(item.X, item.Y, width, height);
+    int width = item.Width > 0 ? u.Width(item.X, item.Width)
+                               : (defaultWidth > 0 ? u.Width(item.X, defaultWidth) : hint.width());
+    int height = item.Height > 0 ? u.Height(item.Y, item.Height)
+                 : IsInput(w)    ? std::min(hint.height(), u.Height(item.Y, kRowPitch))
+                                 : hint.height();
+    w->setGeometry(u.Left(item.X), u.Top(item.Y), width, height);
 }
 
-QLabel* MakeLabel(const TDialogItem& item, QWidget* parent)
+QLabel* MakeLabel(const TDialogItem& item, QWidget* parent, const TDialogUnits& u)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // inserted names must not turn into markup
     label->setText(AnsiToQString(item.Text));
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, VclColorToQColor(item.Color, pal));
+    pal.setColor(QPalette::WindowText, SystemColorToQColor(item.Color, pal, pal.color(QPalette::WindowText)));
     label->setPalette(pal);
     if (item.Keyword == TDialogKeyword::LabelEx) {
         QFont font = label->font();
         if (!item.FontName.empty()) font.setFamily(AnsiToQString(item.FontName));
-        if (item.FontSize > 0 && item.FontSize <= 200) font.setPointSize(item.FontSize);
+        if (item.FontSize > 0 && item.FontSize <= 200) font.setPointSizeF(item.FontSize * u.Y);
         font.setBold(AnsiSameText(item.FontStyle, "BOLD"));
         label->setFont(font);
     }
     return label;
 }
 
-QLabel* MakeImage(const TDialogItem& item, const unsigned char* block, QWidget* parent)
+QLabel* MakeImage(const TDialogItem& item, const unsigned char* block, QWidget* parent, const TDialogUnits& u)
 {
     auto* label = new QLabel(parent);
     int32_t w = ReadI32(block, item.Offset);
     int32_t h = ReadI32(block, item.Offset + 4);
+    int showW = u.Width(item.X, item.Width > 0 ? item.Width : std::max(w, 0));
+    int showH = u.Height(item.Y, item.Height > 0 ? item.Height : std::max(h, 0));
     if (w > 0 && h > 0) {
         QImage image(w, h, QImage::Format_RGB32);
         const QPalette& pal = label->palette();
@@ -90,14 +103,13 @@ QLabel* MakeImage(const TDialogItem& item, const unsigned char* block, QWidget* 
             for (int x = 0; x < w; ++x, p += 4) {
                 uint32_t c = 0;
                 std::memcpy(&c, p, 4);
-                image.setPixelColor(x, y, VclColorToQColor(c, pal));
+                image.setPixelColor(x, y, SystemColorToQColor(c, pal, Qt::black));
             }
-        int showW = item.Width > 0 ? item.Width : w;
-        int showH = item.Height > 0 ? item.Height : h;
-        label->setPixmap(QPixmap::fromImage(image.scaled(showW, showH)));
+        if (showW > 0 && showH > 0)
+            label->setPixmap(
+                QPixmap::fromImage(image.scaled(showW, showH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
-    label->setGeometry(item.X, item.Y, item.Width > 0 ? item.Width : std::max(w, 0),
-                       item.Height > 0 ? item.Height : std::max(h, 0));
+    label->setGeometry(u.Left(item.X), u.Top(item.Y), showW, showH);
     return label;
 }
 
@@ -109,10 +121,17 @@ AnsiString QStringToAnsi(const QString& s) { return WideToAnsi(s.toStdU16String(
 
 TParamForm::TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
                        int32_t height)
+    : TParamForm(title, d, block, width, height, DialogFont())
+{}
+
+TParamForm::TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
+                       int32_t height, const QFont& font)
     : Form(std::make_unique<QDialog>(QApplication::activeWindow()))
 {
     Form->setWindowTitle(AnsiToQString(title));
-    Form->setFixedSize(std::clamp(width, 50, 4000), std::clamp(height, 30, 4000));
+    Form->setFont(font);
+    Units = DialogUnitsOf(font);
+    Form->setFixedSize(std::clamp(Units.Width(0, width), 50, 4000), std::clamp(Units.Height(0, height), 30, 4000));
     Build(d.Items, Form.get(), block);
 }
 
@@ -127,20 +146,20 @@ void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, c
             auto* b = new QPushButton(AnsiToQString(item.Text), parent);
             b->setAutoDefault(false);
             if (item.Keyword == TDialogKeyword::OkButton) b->setDefault(true);
-            Place(b, item);
+            Place(b, item, Units);
             int32_t code = item.Code;
             QObject::connect(b, &QPushButton::clicked, Form.get(), [this, code] { Form->done(code); });
             Buttons.push_back({code, b});
             break;
         }
         case TDialogKeyword::Label:
-        case TDialogKeyword::LabelEx: Place(MakeLabel(item, parent), item); break;
+        case TDialogKeyword::LabelEx: Place(MakeLabel(item, parent, Units), item, Units); break;
         case TDialogKeyword::Edit: {
             auto* e = new QLineEdit(parent);
             e->setMaxLength(kDialogTextFieldSize - 1);
             e->setText(AnsiToQString(ReadTextField(block, item.Offset)));
             e->setCursorPosition(0);
-            Place(e, item, kDefaultEditWidth);
+            Place(e, item, Units, kDefaultEditWidth);
             Bound.push_back({item.Keyword, item.Offset, e});
             break;
         }
@@ -148,7 +167,7 @@ void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, c
             auto* s = new QSpinBox(parent);
             s->setRange(item.Minimum, item.Maximum);
             s->setValue(ReadI32(block, item.Offset));
-            Place(s, item, kDefaultEditWidth);
+            Place(s, item, Units, kDefaultEditWidth);
             Bound.push_back({item.Keyword, item.Offset, s});
             break;
         }
@@ -157,14 +176,14 @@ void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, c
             for (const auto& entry : item.Items) c->addItem(AnsiToQString(entry));
             int32_t index = ReadI32(block, item.Offset);
             c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-            Place(c, item, kDefaultComboWidth);
+            Place(c, item, Units, kDefaultComboWidth);
             Bound.push_back({item.Keyword, item.Offset, c});
             break;
         }
         case TDialogKeyword::CheckBox: {
             auto* c = new QCheckBox(AnsiToQString(item.Text), parent);
             c->setChecked(ReadI32(block, item.Offset) != 0);
-            Place(c, item);
+            Place(c, item, Units);
             Bound.push_back({item.Keyword, item.Offset, c});
             break;
         }
@@ -172,17 +191,18 @@ void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, c
             // Radio buttons with the same parent (the form or one group box) exclude each other.
             auto* r = new QRadioButton(AnsiToQString(item.Text), parent);
             r->setChecked(ReadI32(block, item.Offset) != 0);
-            Place(r, item);
+            Place(r, item, Units);
             Bound.push_back({item.Keyword, item.Offset, r});
             break;
         }
         case TDialogKeyword::GroupBox: {
             auto* g = new QGroupBox(AnsiToQString(item.Text), parent);
-            g->setGeometry(item.X, item.Y, item.Width, item.Height);
+            g->setGeometry(Units.Left(item.X), Units.Top(item.Y), Units.Width(item.X, item.Width),
+                           Units.Height(item.Y, item.Height));
             Build(item.Children, g, block);
             break;
         }
-        case TDialogKeyword::Image: MakeImage(item, block, parent); break;
+        case TDialogKeyword::Image: MakeImage(item, block, parent, Units); break;
         }
     }
 }

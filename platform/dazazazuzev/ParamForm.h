@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dazazazuzev/DialogDescription.h"
+#include "platform/dazazazuzev/DialogUnits.h"
 #include "platform/rtl/AnsiString.h"
 
 class QDialog;
@@ -17,9 +18,13 @@ struct TDialogAnswer;
 class TParamForm {
 public:
     // The block gives the presets and the pictures; it must hold every field the
-    // description binds (CheckDialogBlock), and may be null when nothing is bound.
+    // description binds (CheckDialogBlock), and may be null when nothing is bound. The form
+    // shows in the dialog font (DialogFont) or the given one and is laid out in that font's
+    // dialog units.
     TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
                int32_t height);
+    TParamForm(const AnsiString& title, const TDialogDescription& d, const unsigned char* block, int32_t width,
+               int32_t height, const QFont& font);
     ~TParamForm();
     TParamForm(const TParamForm&) = delete;
     TParamForm& operator=(const TParamForm&) = delete;
@@ -49,6 +54,7 @@ private:
         QAbstractButton* Button;
     };
     std::unique_ptr<QDialog> Form;
+    TDialogUnits Units;
     std::vector<TBound> Bound;
     std::vector<TButton> Buttons;
 

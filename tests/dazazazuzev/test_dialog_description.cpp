@@ -108,13 +108,15 @@ TEST(DialogDescription, GroupBoxContentsAreMeasuredFromTheBox)
     ASSERT_TRUE(ParseDialogDescription(NewPageDescription(), d, nullptr));
     std::vector<unsigned char> block(784, 0);
     TParamForm form("t", d, block.data(), 300, 300);
+    // In dialog units of the form's font.
+    TDialogUnits u = DialogUnitsOf(form.Dialog().font());
     QWidget* latitude = form.Control(272);
     ASSERT_NE(latitude, nullptr);
     ASSERT_NE(qobject_cast<QGroupBox*>(latitude->parentWidget()), nullptr);
-    EXPECT_EQ(latitude->pos(), QPoint(80, 20));
-    EXPECT_EQ(latitude->parentWidget()->geometry(), QRect(10, 165, 280, 70));
+    EXPECT_EQ(latitude->pos(), QPoint(u.Left(80), u.Top(20)));
+    EXPECT_EQ(latitude->parentWidget()->geometry(), QRect(u.Left(10), u.Top(165), u.Width(10, 280), u.Height(165, 70)));
     EXPECT_EQ(form.Control(16)->parentWidget(), &form.Dialog());
-    EXPECT_EQ(form.Control(16)->pos(), QPoint(100, 10));
+    EXPECT_EQ(form.Control(16)->pos(), QPoint(u.Left(100), u.Top(10)));
 }
 
 TEST(DialogDescription, DamagedDescriptionsAreRefused)

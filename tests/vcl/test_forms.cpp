@@ -6,9 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,6 +60,9 @@ struct TMainShape {
         Bar = new TControlBar(Form);
         Bar->SetParent(Form);
         Bar->SetAlign(alTop);
+        // A bar whose buttons come later takes no room.
+        auto* empty = new TToolBar(Form);
+        empty->SetParent(Bar);
         Tools = new TToolBar(Form);
         Tools->SetParent(Bar);
         for (int i = 0; i < 3; ++i) {
@@ -86,7 +92,8 @@ struct TMainShape {
 TEST(Forms, AlignedControlsShareTheClientAreaAsOnThePlatform)
 {
     TMainShape m;
-    EXPECT_EQ(Rect(m.Tools), "2,4 69x22"); // three buttons of 23 side by side, centred in the row
+    EXPECT_EQ(Rect(m.Tools), "2,4 69x22"); // three buttons of 23 side by side, centred in the row,
+                                           // after the empty bar
     EXPECT_EQ(m.Bar->Height(), 26 + 4);    // one row, auto-sized
     int top = m.Bar->Height();
     int bottom = 437 - 19;
@@ -419,14 +426,39 @@ TEST(Forms, ChoosersAreAnsweredInAdvance)
     ASSERT_EQ(dialogs.FileRequests.size(), 2u);
     EXPECT_EQ(dialogs.FileRequests[0].Filter, "Bitmaps (*.bmp)|*.bmp");
     EXPECT_FALSE(dialogs.FileRequests[0].Save);
+    // Each name shows its patterns once, whether it names them itself or not.
     EXPECT_EQ(FilterToQt("Bitmaps (*.bmp)|*.bmp|Maps|*.ovm;*.mrk").toStdString(),
-              "Bitmaps (*.bmp) (*.bmp);;Maps (*.ovm *.mrk)");
+              "Bitmaps (*.bmp);;Maps (*.ovm *.mrk)");
+    EXPECT_EQ(FilterToQt(Utf8ToAnsi("Файлы карт (*.ovm)|*.ovm")), QString::fromUtf8("Файлы карт (*.ovm)"));
     dialogs.BoxAnswers.push_back(IDNO);
     EXPECT_EQ(Application->MessageBox("Save?", "Velmora", MB_YESNOCANCEL), IDNO);
     EXPECT_EQ(Application->MessageBox("Again?", "Velmora", MB_YESNO), IDCANCEL);
     ShowMessage("Done");
     EXPECT_EQ(dialogs.Unanswered, 1);
     EXPECT_EQ(dialogs.Boxes.back().Text, "Done");
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own windows take the program's language, and pictures come by freedesktop name
+// from the desktop's theme or the fallback one.
+TEST(Forms, QtsOwnWindowsSpeakRussianAndFindTheirPictures)
+{
+    ASSERT_TRUE(Application->LoadQtTranslations("ru")) << "qt6-translations-l10n is installed with the editor";
+    for (auto [context, english] : {std::pair{"QFileDialog", "Look in:"},
+                                    {"QFileDialog", "File &name:"},
+                                    {"QPlatformTheme", "Cancel"},
+                                    {"QColorDialog", "Select Color"}}) {
+        QString text = QCoreApplication::translate(context, english);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))))
+            << english << ": " << text.toStdString();
+    }
+    EXPECT_FALSE(Application->LoadQtTranslations("xx"));
+    EXPECT_FALSE(QIcon::themeName().isEmpty());
+    for (const char* name : {"document-new", "document-open", "document-save", "edit-cut", "zoom-in", "zoom-original"})
+        EXPECT_FALSE(QIcon::fromTheme(QString::fromLatin1(name)).pixmap(16, 16).isNull()) << name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Menu items: radio groups under one parent, automatic checking before OnClick,
 // shortcuts of the main menu, hidden items whose keys still work, and item lifetimes.
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QMenu>
@@ -53,6 +54,51 @@ protected:
     TMenuItem* items[4] = {};
     std::string log;
 };
+
+std::vector<std::string> Titles(const QWidget* container)
+{
+    std::vector<std::string> titles;
+    for (const QAction* a : container->actions()) titles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return titles;
+}
+
+TEST_F(Menus, MenusWithNothingToChooseAreNotShown)
+{
+    using V = std::vector<std::string>;
+    auto add = [this](TMenuItem* parent, const char* caption, bool handler) {
+        auto* item = new TMenuItem(&form);
+        item->SetCaption(caption);
+        if (handler) item->OnClick = [](TObject*) {};
+        parent->Add(item);
+        return item;
+    };
+    TMenuItem* help = add(menu->Items(), "Help", false); // its items come later
+    TMenuItem* settings = add(menu->Items(), "Settings", false);
+    TMenuItem* service = add(menu->Items(), "Service", false);
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Pages"}));
+    // A plain item inside a drop-down counts, a drop-down of nothing but hidden items not.
+    TMenuItem* mobile = add(service, "Mobile", false);
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Pages", "Service"}));
+    TMenuItem* exportItem = add(mobile, "Export", false);
+    exportItem->SetVisible(false);
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Pages"}));
+    exportItem->SetVisible(true);
+    TMenuItem* about = add(help, "About", true);
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Pages", "Help", "Service"}));
+    // A top-level command shows once the menu is attached with its handler set.
+    settings->OnClick = [](TObject*) {};
+    form.SetMenu(nullptr);
+    form.SetMenu(menu);
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Pages", "Help", "Settings", "Service"}));
+    // Emptied again, as the page menu is before a map is open.
+    pages->Clear();
+    delete about;
+    EXPECT_EQ(Titles(menu->MenuBar()), (V{"Settings", "Service"}));
+    // Separators stay where they are put.
+    add(service, "-", false);
+    add(service, "Scale", true);
+    EXPECT_EQ(Titles(service->Menu()), (V{"Mobile", "-", "Scale"}));
+}
 
 TEST_F(Menus, RadioItemsOfOneGroupExcludeEachOther)
 {

@@ -90,18 +90,28 @@ void TSpeedButton::SetGlyph(const QImage& glyph)
     UpdateLook();
 }
 
+void TSpeedButton::SetPicture(const QIcon& picture)
+{
+    FPicture = picture;
+    UpdateLook();
+}
+
 void TSpeedButton::UpdateLook()
 {
     QToolButton* w = ToolButton(this);
     if (!w) return;
     w->setText(AnsiToQString(FCaption));
-    if (FGlyph.isNull()) {
-        w->setIcon(QIcon());
-        w->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    } else {
+    if (!FGlyph.isNull()) {
         w->setIcon(QIcon(QPixmap::fromImage(FGlyph)));
         w->setIconSize(FGlyph.size());
         w->setToolButtonStyle(FCaption.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    } else if (!FPicture.isNull()) {
+        w->setIcon(FPicture);
+        w->setIconSize(QSize(16, 16));
+        w->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+        w->setIcon(QIcon());
+        w->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
     w->setDown(FDown || (FPressing && FPressInside));
 }

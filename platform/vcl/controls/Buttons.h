@@ -2,6 +2,7 @@
 // Speed buttons and push buttons. Speed buttons with the same group index under the
 // same parent exclude each other: at most one is down; in a group that allows all up a
 // click on the down one raises it. Setting Down is not a click and fires nothing.
+#include <QIcon>
 #include <QImage>
 
 #include "platform/vcl/core/Controls.h"
@@ -26,6 +27,10 @@ public:
     void SetCaption(const AnsiString& caption) override;
     const QImage& Glyph() const { return FGlyph; }
     void SetGlyph(const QImage& glyph);
+    // A picture from the desktop's icon theme or drawn by the program, shown at 16 x 16
+    // when the button has no glyph.
+    const QIcon& Picture() const { return FPicture; }
+    void SetPicture(const QIcon& picture);
 
 protected:
     void WidgetMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool dbl) override;
@@ -44,6 +49,7 @@ private:
     bool FPressing = false;
     bool FPressInside = false;
     QImage FGlyph;
+    QIcon FPicture;
 };
 
 class TButton : public TWinControl {

@@ -17,7 +17,7 @@ void Place(TControl* c, int left, int top)
 
 TToolBar::TToolBar(TComponent* owner) : TWinControl(owner)
 {
-    FWidth = 150;
+    FWidth = 0;
     FHeight = 22;
     SetWidget(new TControlWidget<QFrame>(this));
 }
@@ -32,7 +32,8 @@ void TToolBar::AlignControls(TRect rect)
         x += c->Width();
         height = std::max(height, c->Height());
     }
-    if (AutoSize && !FControls.empty()) SetBounds(FLeft, FTop, x - rect.Left, std::max(height, 1));
+    // An empty bar takes no room in its control bar.
+    if (AutoSize) SetBounds(FLeft, FTop, x - rect.Left, std::max(height, 1));
 }
 
 TControlBar::TControlBar(TComponent* owner) : TWinControl(owner)
@@ -53,7 +54,7 @@ void TControlBar::AlignControls(TRect rect)
     int rowHeight = RowSize;
     bool rowEmpty = true;
     for (TControl* c : FControls) {
-        if (!c->Visible()) continue;
+        if (!c->Visible() || c->Width() <= 0) continue;
         if (!rowEmpty && x + c->Width() > rect.Right) {
             x = rect.Left + gap;
             y += rowHeight + gap;

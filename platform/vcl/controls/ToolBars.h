@@ -7,7 +7,8 @@
 class TToolBar : public TWinControl {
 public:
     explicit TToolBar(TComponent* owner);
-    // The bar takes the width of its children and the height of the tallest.
+    // The bar takes the width of its children and the height of the tallest; without
+    // children it is 0 wide and its control bar leaves it out.
     bool AutoSize = true;
 
 protected:

@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/vcl/core/Controls.h"
@@ -43,6 +49,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     // The main form decides when the program ends, not the last window.
     FQt->setQuitOnLastWindowClosed(false);
     Title = QStringToAnsi(QCoreApplication::applicationName());
+    UseDesktopLook();
     Application = this;
     Screen = new TScreen(nullptr);
 }
@@ -54,6 +61,37 @@ TApplication::~TApplication()
     Screen = nullptr;
     if (Application == this) Application = nullptr;
     delete FQt;
+}
+
+void TApplication::UseDesktopLook()
+{
+    // Pictures by their freedesktop names: the desktop's theme, Adwaita where it names none
+    // or lacks a picture.
+    const QString adwaita = QStringLiteral("Adwaita");
+    // Without a desktop platform (offscreen) Qt looks only into its resources.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                        QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir)) paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QStringLiteral("hicolor")) QIcon::setThemeName(adwaita);
+    QIcon::setFallbackThemeName(adwaita);
+    // The forms name the platform's sans fonts; Liberation Sans has their metrics.
+    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"})
+        QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("Liberation Sans"));
+}
+
+bool TApplication::LoadQtTranslations(const std::string& language)
+{
+    auto* translator = new QTranslator(FQt);
+    QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), dir)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 void TApplication::Run()

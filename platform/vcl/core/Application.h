@@ -56,12 +56,17 @@ public:
     void ActivateHint(TPoint cursorPos);
 
     AnsiString Title;
+    // Qt's own windows (file, colour, print dialogs, standard buttons) in the language
+    // ("ru"), from the toolkit's installed translations; false when they are missing.
+    bool LoadQtTranslations(const std::string& language);
     // The executable's path (UTF-8).
     std::string ExeName() const;
     QApplication* QtApplication() const { return FQt; }
 
 private:
     friend class TForm;
+    // The desktop's icon theme with a fallback, and the platform's font names.
+    void UseDesktopLook();
     QApplication* FQt = nullptr;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

@@ -3,47 +3,39 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "platform/vcl/core/SystemColors.h"
+
 namespace {
 
-// The classic values, for when no application palette is there to ask.
-TColor FallbackSystemColor(unsigned index)
+// The classic desktop colours, for when no application is there to ask.
+const QPalette& ClassicPalette()
 {
-    switch (index) {
-    case 5: return 0xFFFFFF;
-    case 8: return 0x000000;
-    case 13: return 0x6A240A;
-    case 14: return 0xFFFFFF;
-    case 16: return 0x808080;
-    case 17: return 0x808080;
-    case 18: return 0x000000;
-    case 20: return 0xFFFFFF;
-    case 23: return 0x000000;
-    case 24: return 0xE1FFFF;
-    default: return 0xC8D0D4; // the button face, also for numbers we do not know
-    }
-}
-
-bool PaletteRole(unsigned index, QPalette::ColorGroup& group, QPalette::ColorRole& role)
-{
-    group = QPalette::Active;
-    switch (index) {
-    case 1: role = QPalette::Window; return true;
-    case 5: role = QPalette::Base; return true;
-    case 8: role = QPalette::Text; return true;
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;
-    case 16: role = QPalette::Mid; return true;
-    case 17:
-        group = QPalette::Disabled;
-        role = QPalette::Text;
-        return true;
-    case 18: role = QPalette::ButtonText; return true;
-    case 20: role = QPalette::Light; return true;
-    case 23: role = QPalette::ToolTipText; return true;
-    case 24: role = QPalette::ToolTipBase; return true;
-    default: return false;
-    }
+    static const QPalette palette = [] {
+        QPalette p;
+        auto set = [&p](QPalette::ColorRole role, TColor c) {
+            p.setColor(QPalette::Active, role, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        };
+        set(QPalette::Window, 0xC8D0D4);
+        set(QPalette::Button, 0xC8D0D4);
+        set(QPalette::Base, 0xFFFFFF);
+        set(QPalette::Text, 0x000000);
+        set(QPalette::WindowText, 0x000000);
+        set(QPalette::ButtonText, 0x000000);
+        set(QPalette::Highlight, 0x6A240A);
+        set(QPalette::HighlightedText, 0xFFFFFF);
+        set(QPalette::Light, 0xFFFFFF);
+        set(QPalette::Midlight, 0xC8D0D4);
+        set(QPalette::Mid, 0xA0A0A0);
+        set(QPalette::Dark, 0x808080);
+        set(QPalette::Shadow, 0x404040);
+        set(QPalette::ToolTipText, 0x000000);
+        set(QPalette::ToolTipBase, 0xE1FFFF);
+        set(QPalette::Link, 0xCC6600);
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        return p;
+    }();
+    return palette;
 }
 
 } // namespace
@@ -55,18 +47,13 @@ TColor QColorToColor(const QColor& color)
 
 QColor ColorToQColor(TColor color)
 {
-    if (color & clSystemColor) {
-        unsigned index = color & 0xFF;
-        QPalette::ColorGroup group;
-        QPalette::ColorRole role;
-        if (qGuiApp && PaletteRole(index, group, role)) return QGuiApplication::palette().color(group, role);
-        color = FallbackSystemColor(index);
-    }
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    const QPalette& palette = qGuiApp ? QGuiApplication::palette() : ClassicPalette();
+    // A system colour the platform does not know takes the window's ground.
+    return SystemColorToQColor(color, palette, palette.color(QPalette::Window));
 }
 
 TColor ColorToRGB(TColor color)
 {
-    if (color & clSystemColor) return QColorToColor(ColorToQColor(color));
+    if (IsSystemColor(color)) return QColorToColor(ColorToQColor(color));
     return color & 0xFFFFFF;
 }

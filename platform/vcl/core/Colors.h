@@ -36,7 +36,7 @@ constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clWhite = 0xFFFFFF;
 
-// System colours come from the application's palette.
+// Through the one colour rule (SystemColors.h) on the application's palette.
 QColor ColorToQColor(TColor color);
 // The plain COLORREF a colour stands for (system colours resolved).
 TColor ColorToRGB(TColor color);

@@ -188,7 +188,11 @@ void TForm::SetClientHeight(int height) { SetBounds(FLeft, FTop, FWidth, height 
 
 void TForm::SetMinSize(int width, int height)
 {
-    if (QWidget* w = Widget()) w->setMinimumSize(std::max(0, width), std::max(0, height));
+    // The limits count the frame and caption the platform drew around a sizeable window;
+    // here the desktop draws them outside the window.
+    constexpr int frame = 4, caption = 19;
+    if (QWidget* w = Widget())
+        w->setMinimumSize(std::max(0, width - 2 * frame), std::max(0, height - 2 * frame - caption));
 }
 
 void TForm::LayoutClient()

@@ -30,7 +30,8 @@ public:
     int ClientHeight() const override;
     void SetClientWidth(int width);
     void SetClientHeight(int height);
-    // The smallest size the user can give the window (0: no limit).
+    // The smallest size the user can give the window (0: no limit), frame and caption
+    // included as the platform counted them.
     void SetMinSize(int width, int height);
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }

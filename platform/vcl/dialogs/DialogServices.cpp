@@ -132,9 +132,13 @@ QString FilterToQt(const AnsiString& filter)
     QStringList parts = AnsiToQString(filter).split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed();
         QString patterns = parts[i + 1].trimmed();
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i].trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A name that already shows its patterns ("Файлы карт (*.ovm)") keeps them once.
+        if (!name.endsWith(QLatin1Char(')')) || !name.contains(QLatin1Char('(')))
+            name += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        out << name;
     }
     return out.join(QStringLiteral(";;"));
 }

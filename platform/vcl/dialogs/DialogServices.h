@@ -84,5 +84,6 @@ void SetModalService(TModalService* service);
 // The plain message box: the text with an OK button, titled with the application's title.
 void ShowMessage(const AnsiString& text);
 
-// The platform's filter text as Qt's: "A (*.a)|*.a|B|*.b;*.c" -> "A (*.a) (*.a);;B (*.b *.c)".
+// The platform's filter text as Qt's, each name showing its patterns once:
+// "A (*.a)|*.a|B|*.b;*.c" -> "A (*.a);;B (*.b *.c)".
 QString FilterToQt(const AnsiString& filter);

@@ -1,5 +1,6 @@
 #include "platform/vcl/menus/Menus.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QAction>
@@ -173,6 +174,8 @@ void TMenuItem::UpdateAction()
     FAction->setShortcut(ShortCutToKeySequence(FShortCut));
 }
 
+void TMenuItem::SetPicture(const QIcon& picture) { FAction->setIcon(picture); }
+
 TMenuItem* TMenuItem::Items(int index) const
 {
     if (index < 0 || index >= Count()) throw EListError("Menu index out of range (" + std::to_string(index) + ")");
@@ -234,6 +237,18 @@ QWidget* TMenuItem::Container() const
     return FMenu.get();
 }
 
+bool TMenuItem::IsSeparator() const { return FCaption == "-"; }
+
+bool TMenuItem::HasChoices() const
+{
+    if (OnClick) return true;
+    bool onMenuBar = FParent && FParent->FMainMenu;
+    if (FItems.empty()) return !onMenuBar;
+    for (const TMenuItem* item : FItems)
+        if (item->FVisible && !item->IsSeparator() && item->HasChoices()) return true;
+    return false;
+}
+
 void TMenuItem::Rebuild()
 {
     if (!FContainer) {
@@ -245,13 +260,20 @@ void TMenuItem::Rebuild()
             FMenu.reset();
         }
     }
-    QWidget* c = Container();
-    if (!c) return;
-    for (QAction* a : c->actions()) c->removeAction(a);
-    for (TMenuItem* item : FItems) {
-        if (item->FVisible) c->addAction(item->FAction);
-        item->UpdateHiddenShortcuts();
+    if (QWidget* c = Container()) {
+        // A menu with nothing to choose in it is not shown.
+        QList<QAction*> shown;
+        for (TMenuItem* item : FItems)
+            if (item->FVisible && (item->IsSeparator() || item->HasChoices())) shown << item->FAction;
+        QList<QAction*> now = c->actions();
+        if (now.size() != shown.size() || !std::equal(now.cbegin(), now.cend(), shown.cbegin())) {
+            for (QAction* a : c->actions()) c->removeAction(a);
+            c->addActions(shown);
+        }
+        for (TMenuItem* item : FItems) item->UpdateHiddenShortcuts();
     }
+    // Whether this menu has anything to choose may have changed for the one above.
+    if (FParent) FParent->Rebuild();
 }
 
 QWidget* TMenuItem::ShortcutWindow() const
@@ -302,6 +324,8 @@ void TMainMenu::AttachForm(TForm* form)
         bar->setParent(form->Widget());
         bar->show();
     }
+    // The handlers are set by now: the menu titles with something to choose are shown.
+    FItems->Rebuild();
     RefreshShortcuts(FItems.get());
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
@@ -79,6 +80,12 @@ public:
     // Used where the menu is drawn by the program (an owner-drawn popup menu).
     TMenuDrawItemEvent OnDrawItem;
     TMenuMeasureItemEvent OnMeasureItem;
+    // The picture shown beside the caption.
+    void SetPicture(const QIcon& picture);
+    // Whether the item offers anything: a handler, a plain item inside a drop-down, or a
+    // drop-down with such items. A menu title without any is not shown on its menu.
+    bool HasChoices() const;
+    bool IsSeparator() const;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Raises EListError for an index outside 0..count-1.
