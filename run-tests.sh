@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 export CCACHE_BASEDIR="$ROOT"
 # Builds in other folders (a fresh clone, a worktree) share the cache; only debug
 # info keeps the folder of the build that filled it.

@@ -1,10 +1,17 @@
 // The editor's entry: the application object, the main window, the message loop.
+#include <QApplication>
+
 #include "app/main/MainWindow.h"
+#include "app/main/ToolPictures.h"
 #include "platform/vcl/core/Application.h"
 
 int WinMain(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    // The program speaks Russian, Qt's own dialogs included; its boxes carry its name.
+    app.Title = "Velmora";
+    app.LoadQtTranslations("ru");
+    QApplication::setWindowIcon(ToolPicture("compass"));
     try {
         app.Initialize();
         // The first argument is a map to open; an empty one opens none.

@@ -11,6 +11,7 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/MobileExportCommand.h"
 #include "app/commands/NewPageForm.h"
+#include "app/main/ToolPictures.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/core/Cursors.h"
@@ -173,8 +174,6 @@ TSpeedButton* TMap::AddToolButton(TWinControl* parent, const char* hintUtf8, int
 void TMap::BuildFormResource()
 {
     SetCaption("Velmora");
-    SetClientWidth(633);
-    SetClientHeight(437);
     SetMinSize(637, 444);
     TFont font;
     font.SetName("MS Sans Serif");
@@ -183,41 +182,50 @@ void TMap::BuildFormResource()
 
     MainMenu1 = new TMainMenu(this);
     MainMenu1->OwnerDraw = true;
-    auto item = [this](TMenuItem* parent, const char* caption) {
+    auto item = [this](TMenuItem* parent, const char* caption, const char* name = nullptr) {
         auto* i = new TMenuItem(this);
         i->SetCaption(R(caption));
+        if (name) SetToolPicture(i, name);
         parent->Add(i);
         return i;
     };
+    // The menu bar in its order; a menu whose items come with later commands stays hidden
+    // while it has nothing to offer.
     FileMenu = item(MainMenu1->Items(), "Файл");
-    N18 = item(FileMenu, "Открыть");
+    NewMapItem = item(FileMenu, "Новый", "NewMapItem");
+    NewMapItem->OnClick = Method(this, &TMap::SpeedButton3Click);
+    N18 = item(FileMenu, "Открыть", "N18");
     N18->SetShortCut(ShortCut('O', TShiftState(ssCtrl)));
     N18->OnClick = Method(this, &TMap::N18Click);
-    N19 = item(FileMenu, "Сохранить");
+    N19 = item(FileMenu, "Сохранить", "N19");
     N19->SetShortCut(ShortCut('S', TShiftState(ssCtrl)));
     N19->OnClick = Method(this, &TMap::N19Click);
-    N17 = item(FileMenu, "Сохранить как...");
+    N17 = item(FileMenu, "Сохранить как...", "N17");
     N17->OnClick = Method(this, &TMap::N17Click);
-    N2 = item(FileMenu, "Выход");
+    item(FileMenu, "-");
+    N2 = item(FileMenu, "Выход", "N2");
     N2->SetShortCut(ShortCut(VK_F1 + 9, TShiftState()));
     N2->OnClick = Method(this, &TMap::N2Click);
     EditMenu = item(MainMenu1->Items(), "Редактирование");
     N6 = item(EditMenu, "Новая страница");
     N6->OnClick = Method(this, &TMap::N6Click);
-    ViewMenu = item(MainMenu1->Items(), "Вид");
-    auto* scalePlus = item(ViewMenu, "Scale +");
-    scalePlus->OnClick = Method(this, &TMap::Scale1Click);
-    auto* scaleMinus = item(ViewMenu, "Scale -");
-    scaleMinus->OnClick = Method(this, &TMap::Scale2Click);
-    auto* scale100 = item(ViewMenu, "100%");
-    scale100->OnClick = Method(this, &TMap::N1001Click);
-    GridItem = item(ViewMenu, "Координатная сетка");
-    BackgroundItem = item(ViewMenu, "Фон");
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
     N5 = item(MobileMenu, "Экспорт в мобильный формат");
     N5->OnClick = Method(this, &TMap::N5Click);
+    ViewMenu = item(MainMenu1->Items(), "Вид");
+    auto* scalePlus = item(ViewMenu, "Scale +", "Scale1");
+    scalePlus->OnClick = Method(this, &TMap::Scale1Click);
+    auto* scaleMinus = item(ViewMenu, "Scale -", "Scale2");
+    scaleMinus->OnClick = Method(this, &TMap::Scale2Click);
+    auto* scale100 = item(ViewMenu, "100%", "N1001");
+    scale100->OnClick = Method(this, &TMap::N1001Click);
+    item(ViewMenu, "-");
+    GridItem = item(ViewMenu, "Координатная сетка");
+    BackgroundItem = item(ViewMenu, "Фон");
+    SettingsMenu = item(MainMenu1->Items(), "Настройки");
+    HelpMenu = item(MainMenu1->Items(), "Помощь");
     SetMenu(MainMenu1);
 
     ControlBar1 = new TControlBar(this);
@@ -231,19 +239,26 @@ void TMap::BuildFormResource()
     };
     ToolBar1 = bar();
     SpeedButton3 = AddToolButton(ToolBar1, "Новая карта");
+    SpeedButton3->SetName("SpeedButton3");
     SpeedButton3->OnClick = Method(this, &TMap::SpeedButton3Click);
     OpenMapButton = AddToolButton(ToolBar1, "Загрузить карту");
+    OpenMapButton->SetName("OpenMapButton");
     OpenMapButton->OnClick = Method(this, &TMap::N18Click);
     SaveMapButton = AddToolButton(ToolBar1, "Сохранить карту");
+    SaveMapButton->SetName("SaveMapButton");
     SaveMapButton->OnClick = Method(this, &TMap::N19Click);
     ToolBar2 = bar();
+    // The captions show only where the icon theme lacks the picture.
     ScaleUpButton = AddToolButton(ToolBar2, "Увеличить масштаб отображения");
+    ScaleUpButton->SetName("ScaleUpButton");
     ScaleUpButton->SetCaption("+");
     ScaleUpButton->OnClick = Method(this, &TMap::Scale1Click);
     ScaleDownButton = AddToolButton(ToolBar2, "Уменьшить масштаб отображения");
+    ScaleDownButton->SetName("ScaleDownButton");
     ScaleDownButton->SetCaption("-");
     ScaleDownButton->OnClick = Method(this, &TMap::Scale2Click);
     Scale100Button = AddToolButton(ToolBar2, "Масштаб отображения 1:1");
+    Scale100Button->SetName("Scale100Button");
     Scale100Button->SetCaption("1:1");
     Scale100Button->OnClick = Method(this, &TMap::N1001Click);
     ScaleBox = new TComboBox(this);
@@ -307,6 +322,11 @@ void TMap::BuildFormResource()
     BuildToolButtons();
     CommTools->Hide();
     PopupMenu1 = new TPopupMenu(this);
+    // Every tool button shows the picture of its name.
+    SetToolPictures(*this);
+    // The client area of the form resource, below the menu bar that now exists.
+    SetClientWidth(633);
+    SetClientHeight(437);
 }
 
 void TMap::FormCreate(TObject*)

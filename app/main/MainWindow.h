@@ -48,6 +48,7 @@ public:
     // --- form resource ---
     TMainMenu* MainMenu1;
     TMenuItem* FileMenu;
+    TMenuItem* NewMapItem;  // "Новый", the new-map command
     TMenuItem* N18;         // "Открыть"
     TMenuItem* N19;         // "Сохранить"
     TMenuItem* N17;         // "Сохранить как..."
@@ -61,6 +62,8 @@ public:
     TMenuItem* GridItem;       // "Координатная сетка"
     TMenuItem* BackgroundItem; // "Фон"
     TMenuItem* N25;            // "Страницы"
+    TMenuItem* SettingsMenu;   // "Настройки", a command of the settings dialog
+    TMenuItem* HelpMenu;       // "Помощь"
     TControlBar* ControlBar1;
     TToolBar* ToolBar1;
     TToolBar* ToolBar2;

@@ -13,14 +13,20 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QLibrary>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -517,6 +523,7 @@ TEST_F(MainWindowTest, FileMenuAndToolButtonsCarryTheCommandsAndTheirShortCuts)
         TMenuItem* Item;
         TShortCut Keys;
     } const items[] = {
+        {"Новый", Window->NewMapItem, 0},
         {"Открыть", Window->N18, ShortCut('O', TShiftState(ssCtrl))},
         {"Сохранить", Window->N19, ShortCut('S', TShiftState(ssCtrl))},
         {"Сохранить как...", Window->N17, 0},
@@ -529,7 +536,8 @@ TEST_F(MainWindowTest, FileMenuAndToolButtonsCarryTheCommandsAndTheirShortCuts)
         EXPECT_EQ(i.Item->ShortCut(), i.Keys) << i.Caption;
         EXPECT_TRUE(static_cast<bool>(i.Item->OnClick)) << i.Caption;
     }
-    EXPECT_EQ(Window->FileMenu->Items(0), Window->N18);
+    EXPECT_EQ(Window->FileMenu->Items(0), Window->NewMapItem);
+    EXPECT_EQ(Window->FileMenu->Items(1), Window->N18);
     EXPECT_EQ(Window->EditMenu->Caption(), Utf8ToAnsi("Редактирование"));
     EXPECT_EQ(Window->ServiceMenu->Caption(), Utf8ToAnsi("Сервис"));
     EXPECT_EQ(Window->MobileMenu->Caption(), Utf8ToAnsi("Мобильный формат"));
@@ -579,6 +587,87 @@ TEST_F(MainWindowTest, FileMenuAndToolButtonsCarryTheCommandsAndTheirShortCuts)
     Window->N17->Click();
     EXPECT_TRUE(fs::exists(Path("copy.ovm")));
     EXPECT_EQ(Window->FileName, Path("copy.ovm"));
+
+    // "Новый" starts a new map as the tool button does.
+    Window->NewMapItem->Click();
+    EXPECT_TRUE(Window->FileName.empty());
+    EXPECT_EQ(Window->Caption(), "Velmora");
+    EXPECT_EQ(Window->Document->Pages()->get_Count(), 1);
+}
+
+std::vector<std::string> ShownTitles(const QWidget* menu)
+{
+    std::vector<std::string> titles;
+    for (const QAction* a : menu->actions()) titles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return titles;
+}
+
+// Whether the picture has anything on it.
+bool Drawn(const QIcon& icon)
+{
+    QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+}
+
+TEST_F(MainWindowTest, WhatTheUserSeesOfTheMainWindow)
+{
+    using V = std::vector<std::string>;
+    Start(false);
+    // The client area of the form resource, the menu bar above it.
+    EXPECT_EQ(Window->ClientWidth(), 633);
+    EXPECT_EQ(Window->ClientHeight(), 437);
+    Window->Show();
+    QApplication::processEvents();
+
+    // The menu bar in the order of its titles; the ones whose items come with later commands
+    // stay hidden while they offer nothing.
+    V all;
+    for (int i = 0; i < Window->MainMenu1->Items()->Count(); ++i)
+        all.push_back(AnsiToUtf8(Window->MainMenu1->Items()->Items(i)->Caption()));
+    EXPECT_EQ(all, (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид", "Настройки", "Помощь"}));
+    EXPECT_EQ(ShownTitles(Window->MainMenu1->MenuBar()), (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид"}));
+    EXPECT_EQ(ShownTitles(Window->FileMenu->Menu()),
+              (V{"Новый", "Открыть", "Сохранить", "Сохранить как...", "-", "Выход"}));
+
+    // Every item shows a text; the file and scale commands a picture beside it.
+    std::vector<const QMenu*> menus;
+    for (const QAction* a : Window->MainMenu1->MenuBar()->actions())
+        if (a->menu()) menus.push_back(a->menu());
+    for (size_t i = 0; i < menus.size(); ++i)
+        for (const QAction* a : menus[i]->actions()) {
+            if (a->menu()) menus.push_back(a->menu());
+            EXPECT_TRUE(a->isSeparator() || !a->text().isEmpty());
+        }
+    for (TMenuItem* item : {Window->NewMapItem, Window->N18, Window->N19, Window->N17, Window->N2})
+        EXPECT_TRUE(Drawn(item->Action()->icon())) << AnsiToUtf8(item->Caption());
+
+    // No tool button is blank: the tool bars' and the fixed tabs' buttons show a picture,
+    // the palette buttons their glyph.
+    int tools = 0;
+    for (const QToolButton* b : Window->Widget()->findChildren<QToolButton*>()) {
+        if (qobject_cast<const QTabBar*>(b->parentWidget())) continue; // the tab bar's own arrows
+        ++tools;
+        EXPECT_TRUE(Drawn(b->icon()) || !b->text().isEmpty()) << b->toolTip().toStdString();
+    }
+    EXPECT_GE(tools, 12);
+    for (TSpeedButton* b : {Window->SpeedButton3, Window->OpenMapButton, Window->SaveMapButton, Window->ScaleUpButton,
+                            Window->ScaleDownButton, Window->Scale100Button, Window->NoAddObject, Window->TBSelect,
+                            Window->TBLine, Window->TBCommSelect, Window->TBCommLine, Window->TBCommObj})
+        EXPECT_TRUE(Drawn(b->Picture())) << AnsiToUtf8(b->Hint());
+
+    // The tool bars take at most two rows at the smallest width, one on a wide screen.
+    const int twoRows = 2 * Window->ControlBar1->RowSize + 3 * 2;
+    QWidget* w = Window->Widget();
+    w->resize(w->minimumSize());
+    QApplication::processEvents();
+    EXPECT_LE(Window->ClientWidth(), 633);
+    EXPECT_LE(Window->ControlBar1->Height(), twoRows);
+    w->resize(1600, 1000);
+    QApplication::processEvents();
+    EXPECT_LE(Window->ControlBar1->Height(), Window->ControlBar1->RowSize + 2 * 2);
 }
 
 TEST_F(MainWindowTest, FailedOpenShowsTheLoaderMessageAndStartsANewMap)
