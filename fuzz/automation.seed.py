@@ -159,7 +159,7 @@ p.call(o + 1, "ID", METHOD, i(99))
 p.call(o + 1, "Value", PUT, i(2), NULL_TEXT)
 p.call(o + 1, "Value", GET, NULL_TEXT)
 p.call(0, "Open", METHOD, i(5))
-# p.call(0, "Open", METHOD, FOLDER)  # a folder: see the map reader
+p.call(0, "Open", METHOD, FOLDER)
 p.call(0, "Open", METHOD, NULL_TEXT)
 p.dispid(0, -1, GET)
 p.dispid(page, 0, GET)

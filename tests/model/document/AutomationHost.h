@@ -32,6 +32,14 @@ public:
         if (d) d->AddRef();
         VariantSetDispatch(&V, d);
     }
+    // A text as wide characters, also ones outside the ANSI code page.
+    static TVar Wide(const std::u16string& w)
+    {
+        TVar t;
+        t.V.vt = VT_BSTR;
+        t.V.bstrVal = SysAllocStringLen(w.data(), UINT(w.size()));
+        return t;
+    }
     static TVar Bool(int16_t v)
     {
         TVar t;

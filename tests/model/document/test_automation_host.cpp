@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -175,7 +177,8 @@ TEST(AutomationHost, AHostBuildsTracesSavesAndOpensAMap)
     for (auto [x, y] : {std::pair{40, 40}, {360, 40}, {360, 200}}) Call(line.get(), "AddTop", x, y);
     Put(line.get(), "LineWidth", 3);
     Put(line.get(), "Color", 0x0000C0);
-    Put(line.get(), "CaptionY", -20);
+    Put(line.get(), "CaptionX", 60);
+    Put(line.get(), "CaptionY", 8);
     Put(line.get(), "CaptionSize", 18);
     Put(Get(line.get(), "Params").Obj(), "Value", "Caption", "Главная улица");
 
@@ -215,7 +218,7 @@ TEST(AutomationHost, AHostBuildsTracesSavesAndOpensAMap)
     Call(b.get(), "AddNode", 250, 450);
     Put(a.get(), "Color", 0x0000FF);
     Put(b.get(), "Width", 3);
-    Call(symbol.get(), "AddNode", 400, 400);
+    Call(symbol.get(), "AddNode", 300, 240);
     EXPECT_EQ(Put(symbol.get(), "MarkIndex", 0).Int(), 0);
     TOwned<IDispatch> junction = GetObj(a.get(), "Node", 1);
     EXPECT_EQ(Get(junction.get(), "LinksCount").Int(), 1);
@@ -271,13 +274,22 @@ TEST(AutomationHost, OpenFailsWithItsMessagesAndSurvivesTheHostLettingGo)
     ASSERT_EQ(messages.Texts.size(), 1u);
     EXPECT_EQ(messages.Texts[0], "Ошибка открытия файла");
     EXPECT_EQ(map.Doc->Pages()->get_Count(), 1);
+    // A folder is no map file.
+    TTempFolder folder;
+    EXPECT_EQ(Call(map.Doc, "Open", std::filesystem::temp_directory_path().c_str()).Int(), 1);
+    // The path is the host's wide text in UTF-8, also beyond the ANSI code page.
+    const std::string path = folder.File("\u5730\u56fe.ovm");
+    map.Doc->SaveToFile(path);
+    std::u16string widePath = QString::fromStdString(path).toStdU16String();
+    EXPECT_EQ(Call(map.Doc, "Open", TVar::Wide(widePath)).Int(), 0);
+    EXPECT_EQ(map.Doc->Pages()->get_Count(), 1);
 
     // The host releases its only reference from inside the message box.
     auto* doc = new TMapDocument;
     doc->Pages()->Add(637103200, 100);
     messages.OnMessage = [&] { doc->Release(); };
     EXPECT_EQ(Call(doc, "Open", "/nonexistent/folder/map.ovm").Int(), 1);
-    EXPECT_EQ(messages.Texts.size(), 2u);
+    EXPECT_EQ(messages.Texts.size(), 3u);
 }
 
 // Calls every member of an element with every form and a few argument counts; each
