@@ -165,8 +165,11 @@ inline THostCall Invoke(IDispatch* d, const char* name, WORD flags, std::vector<
 
 template <class... A> std::vector<TVar> Args(A&&... a)
 {
-    std::vector<TVar> v;
-    (v.emplace_back(std::forward<A>(a)), ...);
+    // Sized once: no reallocation of move-only values.
+    std::vector<TVar> v(sizeof...(A));
+    size_t k = 0;
+    ((v[k++] = TVar(std::forward<A>(a))), ...);
+    (void)k;
     return v;
 }
 

@@ -81,8 +81,8 @@ TEST_F(AutomationFrame, NamesUnknownMembersFormsConversionsAndInterfaces)
 
         if (c.Mutator) {
             // A text of digits is no integer: nothing changes.
-            std::vector<TVar> digits;
-            for (int k = 0; k < c.MutatorArgs; ++k) digits.emplace_back("1");
+            std::vector<TVar> digits(size_t(c.MutatorArgs));
+            for (TVar& d : digits) d = TVar("1");
             THostCall t = Invoke(o, c.Mutator, DISPATCH_METHOD, std::move(digits));
             EXPECT_EQ(t.Hr, DISP_E_TYPEMISMATCH);
             EXPECT_EQ(t.ArgErr, UINT(c.MutatorArgs));

@@ -299,8 +299,9 @@ void CallEverything(IDispatch* o)
     for (DISPID id = 0; id <= 24; ++id)
         for (WORD flags : {WORD(GetOrCall), WORD(DISPATCH_PROPERTYPUT)})
             for (size_t n : {0, 1, 2, 3, 4, 12}) {
-                std::vector<TVar> args;
-                for (size_t k = 0; k < n; ++k) args.emplace_back(int32_t(k == 0 ? 0 : 1));
+                std::vector<TVar> args(n);
+                for (size_t k = 1; k < n; ++k) args[k] = TVar(1);
+                if (n) args[0] = TVar(0);
                 THostCall c = InvokeId(o, id, flags, std::move(args));
                 EXPECT_TRUE(c.Hr == S_OK || c.Hr == DISP_E_BADPARAMCOUNT || c.Hr == DISP_E_TYPEMISMATCH ||
                             c.Hr == DISP_E_EXCEPTION)
