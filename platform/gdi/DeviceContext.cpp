@@ -337,6 +337,75 @@ void TDeviceContext::Ellipse(int left, int top, int right, int bottom)
     D->Stroke([&] { D->Painter.drawEllipse(box); });
 }
 
+void TDeviceContext::RoundRect(int left, int top, int right, int bottom, int width, int height)
+{
+    if (TDrawRecord* r = D->Record(TDrawOp::RoundRect)) {
+        r->Rect = TRect(left, top, right, bottom);
+        r->Points = {TPoint(width, height)};
+    }
+    QPainter::CompositionMode mode;
+    if (!MixComposition(D->Rop2, D->RasterOps, mode) || !D->Prepare(mode)) return;
+    const TRect n = TRect(left, top, right, bottom).Normalized();
+    int64_t l = n.Left, t = n.Top, r = n.Right, b = n.Bottom;
+    if (D->GraphicsMode == GM_ADVANCED) ++r, ++b;
+    if (r - l < 1 || b - t < 1) return;
+    const int cw = std::max(0, width), ch = std::max(0, height);
+    // The pixels of a round-rectangle region, in the pen colour or the brush.
+    auto fillRegion = [&](const TRect& box, int64_t w, int64_t h, TData::TBrushSlot slot) {
+        if (box.IsEmpty() || (slot == TData::bsSelected && D->BrushNull)) return;
+        const TRegion rgn =
+            TRegion::CreateRoundRectRgn(box.Left, box.Top, box.Right, box.Bottom, Clamp32(w), Clamp32(h));
+        const QRegion q = rgn.ToQRegion(D->Limit());
+        D->Rects.assign(q.begin(), q.end());
+        D->FillRects(slot);
+    };
+    if (D->WorldIsShift && D->PenNull) {
+        fillRegion(TData::BoxOf(l, t, r - 1, b - 1), cw, ch, TData::bsSelected);
+        return;
+    }
+    if (D->WorldIsShift && !D->PenStyled) {
+        int64_t o[4], i[4];
+        D->PenBoxes(l, t, r, b, o, i);
+        const TRect outer = TData::BoxOf(o[0], o[1], o[2], o[3]);
+        const TRect inner = TData::BoxOf(i[0], i[1], i[2], i[3]);
+        const int64_t iw = std::max<int64_t>(0, cw - (i[0] - o[0]) - (o[2] - i[2]));
+        const int64_t ih = std::max<int64_t>(0, ch - (i[1] - o[1]) - (o[3] - i[3]));
+        const bool opaqueBrush = !D->BrushNull && (D->Brush.Style != BS_HATCHED || D->BkMode == OPAQUE);
+        if (D->Rop2 == R2_COPYPEN && opaqueBrush) {
+            fillRegion(outer, cw, ch, TData::bsPenColor);
+            fillRegion(inner, iw, ih, TData::bsSelected);
+            return;
+        }
+        fillRegion(inner, iw, ih, TData::bsSelected);
+        TRegion ring = TRegion::CreateRoundRectRgn(outer.Left, outer.Top, outer.Right, outer.Bottom, cw, ch);
+        if (!inner.IsEmpty())
+            ring.CombineRgn(
+                ring,
+                TRegion::CreateRoundRectRgn(inner.Left, inner.Top, inner.Right, inner.Bottom, Clamp32(iw), Clamp32(ih)),
+                RGN_DIFF);
+        const QRegion q = ring.ToQRegion(D->Limit());
+        D->Rects.assign(q.begin(), q.end());
+        D->FillRects(TData::bsPenColor);
+        return;
+    }
+    // Turned, scaled or dashed: Qt's own rounded rectangle through the outer pixels' centres.
+    const QRectF box(double(l), double(t), double(r - l - 1), double(b - t - 1));
+    const double rx = std::min(double(cw), box.width()) / 2, ry = std::min(double(ch), box.height()) / 2;
+    auto draw = [&] { D->Painter.drawRoundedRect(box, rx, ry, Qt::AbsoluteSize); };
+    if (D->PenNull || !D->PenStyled || D->BkMode != OPAQUE) {
+        D->UsePen(D->PenNull ? TData::psNone : TData::psSelected);
+        D->UseBrush(D->BrushNull ? TData::bsNone : TData::bsSelected);
+        draw();
+        return;
+    }
+    if (!D->BrushNull) {
+        D->UsePen(TData::psNone);
+        D->UseBrush(TData::bsSelected);
+        draw();
+    }
+    D->Stroke(draw);
+}
+
 namespace {
 enum class TArcKind { Arc, Pie, Chord };
 }

@@ -36,7 +36,7 @@
 //   CreateCompatibleDC + CreateCompatibleBitmap -> TDeviceContext(width, height)
 //   CreateDIBitmap                          -> CreateDIBitmap (Dib.h), a QImage that
 //       a TDeviceContext over it selects as a memory context
-//   CreateRectRgn / CreateEllipticRgn / CreatePolygonRgn, CombineRgn,
+//   CreateRectRgn / CreateEllipticRgn / CreatePolygonRgn / CreateRoundRectRgn, CombineRgn,
 //       PtInRegion                          -> TRegion (Region.h)
 //   SetBrushOrgEx                           -> SetBrushOrg
 //   GetTextExtentPoint32                    -> GetTextExtentPoint
@@ -121,6 +121,10 @@ public:
     void Polygon(const TPoint* points, int count); // filled by the poly fill mode
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
+    // A rectangle with corners of a width x height ellipse; the filled shape is
+    // the round-rectangle region (Region.h) of the box, so a clip made from
+    // CreateRoundRectRgn with the same numbers fits it.
+    void RoundRect(int left, int top, int right, int bottom, int width, int height);
     // The ellipse of the box from the radial through (xs, ys) counter-clockwise
     // to the radial through (xe, ye); equal radials give the whole ellipse.
     void Arc(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);

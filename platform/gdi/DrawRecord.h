@@ -15,6 +15,7 @@ enum class TDrawOp : uint8_t {
     Polygon,
     Rectangle,
     Ellipse,
+    RoundRect,
     Arc,
     Pie,
     Chord,
@@ -30,8 +31,9 @@ struct TDrawRecord {
     // LineTo: start and end; Polyline, Polygon: the points; Arc, Pie, Chord:
     // the start and end radial points; TextOut: the reference point.
     std::vector<TPoint> Points;
-    // Rectangle, Ellipse, Arc, Pie, Chord: the box as given; FillRect: the
-    // rectangle; block transfers: the destination (x, y, x + w, y + h).
+    // Rectangle, Ellipse, RoundRect, Arc, Pie, Chord: the box as given (RoundRect:
+    // the corner size as Points[0]); FillRect: the rectangle; block transfers:
+    // the destination (x, y, x + w, y + h).
     TRect Rect;
     TRect Source;     // block transfers: (sx, sy, sx + sw, sy + sh)
     uint32_t Rop = 0; // block transfers: the raster operation; figures: the mix mode

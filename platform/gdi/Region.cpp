@@ -131,6 +131,24 @@ TRegion TRegion::CreateEllipticRgn(int left, int top, int right, int bottom)
     return TRegion(std::move(n));
 }
 
+TRegion TRegion::CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height)
+{
+    const TRect r = TRect(left, top, right, bottom).Normalized();
+    if (r.IsEmpty()) return TRegion();
+    const int w = std::clamp(width, 0, r.Width()), h = std::clamp(height, 0, r.Height());
+    if (w < 2 || h < 2) return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+    TRegion out = CreateRectRgn(r.Left + w / 2, r.Top, r.Right - w / 2, r.Bottom);
+    const TRegion parts[] = {
+        CreateRectRgn(r.Left, r.Top + h / 2, r.Right, r.Bottom - h / 2),
+        CreateEllipticRgn(r.Left, r.Top, r.Left + w, r.Top + h),
+        CreateEllipticRgn(r.Right - w, r.Top, r.Right, r.Top + h),
+        CreateEllipticRgn(r.Left, r.Bottom - h, r.Left + w, r.Bottom),
+        CreateEllipticRgn(r.Right - w, r.Bottom - h, r.Right, r.Bottom),
+    };
+    for (const TRegion& part : parts) out.CombineRgn(out, part, RGN_OR);
+    return out;
+}
+
 TRegion TRegion::CreatePolygonRgn(const TPoint* points, int count, int fillMode)
 {
     if (!points || count < 3) return TRegion();

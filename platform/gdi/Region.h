@@ -23,6 +23,10 @@ public:
 
     static TRegion CreateRectRgn(int left, int top, int right, int bottom);
     static TRegion CreateEllipticRgn(int left, int top, int right, int bottom);
+    // A rectangle whose corners are quarters of a width x height ellipse: the
+    // union of the four corner ellipses and the two rectangles between them.
+    // Corner sizes are cut to the box; one below 2 gives plain corners.
+    static TRegion CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
     // fillMode ALTERNATE or WINDING; fewer than 3 points give an empty region.
     static TRegion CreatePolygonRgn(const TPoint* points, int count, int fillMode = ALTERNATE);
 

@@ -1,10 +1,20 @@
 #pragma once
 // A map with one page and one layer, an icon collection, and the dialog library's
-// questions answered in advance.
+// questions answered in advance; or the real library in its test mode over a page
+// whose layers and levels a test fills.
 #include <deque>
 #include <functional>
 #include <vector>
 
+#include <QDir>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/libraries/DazaEditorDialogs.h"
+#include "app/libraries/DazaZazuzev.h"
+#include "platform/dazazazuzev/DazaEntries.h"
 #include "trelvane/editors/EditorDialogs.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
@@ -68,4 +78,81 @@ struct TFakeDialogs : IEditorDialogs {
         FormAnswers.pop_front();
         return a(block);
     }
+};
+
+// The dialog library loaded for the whole test, answered by a script and read back
+// through its log.
+class TDazaTestMode {
+public:
+    TDazaTestMode()
+    {
+        TDazaZazuzev::SetLibraryFolder(QString());
+        FLibrary.setFileName(QDir(TDazaZazuzev::LibraryFolder()).filePath(QString::fromLatin1(kDazaLibraryName)));
+        FLibrary.setLoadHints(QLibrary::PreventUnloadHint);
+        EXPECT_TRUE(FLibrary.load()) << FLibrary.errorString().toStdString();
+        FSetAnswers = reinterpret_cast<TDazaTestAnswersEntry>(FLibrary.resolve(kDazaTestAnswersName));
+        FReadLog = reinterpret_cast<TDazaTestLogEntry>(FLibrary.resolve(kDazaTestLogName));
+        EXPECT_TRUE(FSetAnswers && FReadLog);
+        Answer("");
+    }
+    ~TDazaTestMode()
+    {
+        if (FSetAnswers) FSetAnswers(nullptr);
+        FLibrary.unload();
+        TDazaZazuzev::SetLibraryFolder(QString());
+    }
+    void Answer(const AnsiString& script)
+    {
+        if (FSetAnswers) {
+            EXPECT_EQ(FSetAnswers(script.c_str()), 0);
+        }
+    }
+    AnsiString Log() const
+    {
+        if (!FReadLog) return AnsiString();
+        std::string buffer(size_t(FReadLog(nullptr, 0)) + 1, '\0');
+        FReadLog(buffer.data(), int32_t(buffer.size()));
+        return buffer.c_str();
+    }
+    // The library is looked for in an empty folder from now on.
+    void MakeMissing() { TDazaZazuzev::SetLibraryFolder(FEmpty.path()); }
+
+    TDazaZazuzev Wrapper;
+    TDazaEditorDialogs Dialogs{Wrapper};
+
+private:
+    QLibrary FLibrary;
+    QTemporaryDir FEmpty;
+    TDazaTestAnswersEntry FSetAnswers = nullptr;
+    TDazaTestLogEntry FReadLog = nullptr;
+};
+
+// A document holding one page; the page's layers and levels are the tests' to fill.
+struct TDocumentPage {
+    TDocumentPage()
+    {
+        Doc->Pages()->AddPage();
+        Page = Doc->Pages()->Page(0);
+    }
+    ~TDocumentPage() { Doc->Release(); }
+    TDocumentPage(const TDocumentPage&) = delete;
+    TDocumentPage& operator=(const TDocumentPage&) = delete;
+
+    TMapObjects* AddLayer(const char* name)
+    {
+        TMapObjects* layer = Page->Layer(Page->AddLayer());
+        layer->get_Params()->SetValueText(LayerNameParamId, R(name));
+        return layer;
+    }
+    // A raster box that a hit test accepts anywhere in it.
+    static TMapObject* AddBox(TMapObjects* layer, int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        TMapObject* o = layer->get_MapObject(layer->Add(okRaster));
+        o->SetMaskSize(w, h);
+        o->SetPos(x, y);
+        return o;
+    }
+
+    TMapDocument* Doc = new TMapDocument;
+    TMapPage* Page = nullptr;
 };

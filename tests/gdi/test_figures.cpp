@@ -375,3 +375,42 @@ TEST(ExtremeArguments, EveryCallStaysSafe)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RoundRect, FillsItsRegionAndRingsItWithThePen)
+{
+    QImage img = MakeImage(40, 30);
+    {
+        TDeviceContext dc(img);
+        dc.SelectPen(TLogPen::Solid(1, kRed));
+        dc.SelectBrush(TLogBrush::Solid(kBlue));
+        dc.RoundRect(3, 2, 36, 25, 10, 10);
+    }
+    // The figure is the region of the same numbers; its outer pixels are the pen's.
+    const TRegion outer = TRegion::CreateRoundRectRgn(3, 2, 36, 25, 10, 10);
+    const TRegion inner = TRegion::CreateRoundRectRgn(4, 3, 35, 24, 8, 8);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const COLORREF want = !outer.PtInRegion(x, y) ? kWhite : inner.PtInRegion(x, y) ? kBlue : kRed;
+            ASSERT_EQ(PixelAt(img, x, y), want) << x << "," << y;
+        }
+
+    // A null pen fills the region one pixel smaller each way, as Ellipse does; a clip
+    // region made from the same numbers lets all of it through.
+    QImage filled = MakeImage(40, 30);
+    {
+        TDeviceContext dc(filled);
+        const TRegion clip = TRegion::CreateRoundRectRgn(3, 2, 35, 24, 10, 10);
+        dc.SelectClipRgn(&clip);
+        dc.SelectPen(TLogPen::Null());
+        dc.SelectBrush(TLogBrush::Solid(kBlue));
+        dc.RoundRect(3, 2, 36, 25, 10, 10);
+    }
+    const TRegion smaller = TRegion::CreateRoundRectRgn(3, 2, 35, 24, 10, 10);
+    for (int y = 0; y < filled.height(); ++y)
+        for (int x = 0; x < filled.width(); ++x)
+            ASSERT_EQ(PixelAt(filled, x, y) == kBlue, smaller.PtInRegion(x, y)) << x << "," << y;
+}
+
+} // namespace

@@ -160,3 +160,31 @@ TEST(ClipRegions, AClipBeyondTheDeviceCostsOnlyTheDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Regions, RoundRectanglesCutTheirCornersByQuarterEllipses)
+{
+    const TRegion r = TRegion::CreateRoundRectRgn(0, 0, 20, 10, 6, 6);
+    struct TCase {
+        int X, Y;
+        bool In;
+    };
+    const TCase cases[] = {
+        {0, 0, false}, {19, 0, false}, {0, 9, false},   {19, 9, false}, // the corners
+        {3, 0, true},  {16, 0, true},  {0, 5, true},    {19, 5, true},  // the edges' middles
+        {10, 9, true}, {20, 5, false}, {10, 10, false},                 // right and bottom left out
+        {1, 1, true},                                                   // on the corner's arc
+    };
+    for (const TCase& c : cases) EXPECT_EQ(r.PtInRegion(c.X, c.Y), c.In) << c.X << "," << c.Y;
+    TRect box;
+    r.GetRgnBox(box);
+    EXPECT_EQ(box, TRect(0, 0, 20, 10));
+    // Corners below 2 are plain; larger ones are cut to the box.
+    EXPECT_TRUE(TRegion::CreateRoundRectRgn(0, 0, 20, 10, 1, 1).IsRect());
+    EXPECT_EQ(TRegion::CreateRoundRectRgn(0, 0, 20, 10, 500, 500).PtInRegion(0, 0),
+              TRegion::CreateEllipticRgn(0, 0, 20, 10).PtInRegion(0, 0));
+    EXPECT_TRUE(TRegion::CreateRoundRectRgn(5, 5, 5, 9, 4, 4).IsEmpty());
+}
+
+} // namespace

@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "platform/vcl/core/ControlWidget.h"
 #include "platform/vcl/core/QtText.h"
@@ -232,6 +237,93 @@ void TComboBox::Select()
         OnSelect(this);
     else if (OnChange)
         OnChange(this);
+}
+
+// --- TMemo ---
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner)
+{
+    FWidth = 185;
+    FHeight = 89;
+    auto* w = new TControlWidget<QPlainTextEdit>(this);
+    QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
+        SafeCall(this, [this] {
+            if (OnChange) OnChange(this);
+        });
+    });
+    SetWidget(w);
+}
+
+int TMemo::LineCount() const
+{
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w || w->document()->isEmpty()) return 0;
+    return w->document()->blockCount();
+}
+
+AnsiString TMemo::Line(int index) const
+{
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w || index < 0 || index >= LineCount()) return AnsiString();
+    return QStringToAnsi(w->document()->findBlockByNumber(index).text());
+}
+
+AnsiString TMemo::Text() const
+{
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    return w ? QStringToAnsi(w->toPlainText()) : AnsiString();
+}
+
+void TMemo::SetText(const AnsiString& text)
+{
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    QString t = AnsiToQString(text);
+    t.remove(QLatin1Char('\r'));
+    w->setPlainText(t);
+}
+
+void TMemo::SetWordWrap(bool wrap)
+{
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
+        w->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// --- TCheckBox ---
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner)
+{
+    FWidth = 97;
+    FHeight = 17;
+    auto* w = new TControlWidget<QCheckBox>(this);
+    QObject::connect(w, &QCheckBox::clicked, w, [this](bool) { SafeCall(this, [this] { Click(); }); });
+    SetWidget(w);
+}
+
+void TCheckBox::SetCaption(const AnsiString& caption)
+{
+    TControl::SetCaption(caption);
+    if (auto* w = static_cast<QCheckBox*>(Widget())) w->setText(AnsiToQString(caption));
+}
+
+bool TCheckBox::Checked() const
+{
+    auto* w = static_cast<QCheckBox*>(Widget());
+    return w && w->isChecked();
+}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    auto* w = static_cast<QCheckBox*>(Widget());
+    if (!w) return;
+    const QSignalBlocker quiet(w);
+    w->setChecked(checked);
+}
+
+void TCheckBox::Toggle()
+{
+    auto* w = static_cast<QCheckBox*>(Widget());
+    if (w) w->click(); // flips, then fires clicked
 }
 
 // --- TPanel ---

@@ -91,6 +91,39 @@ private:
     TComboBoxItems FItems{*this};
 };
 
+// A text of several lines (no word wrap: a long line scrolls).
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* owner);
+    int LineCount() const;
+    // Line i, empty outside 0..count-1.
+    AnsiString Line(int index) const;
+    AnsiString Text() const;
+    // Lines are separated by line feeds (a carriage return before one is dropped).
+    void SetText(const AnsiString& text);
+    void Clear() { SetText(AnsiString()); }
+    void SetWordWrap(bool wrap);
+    TNotifyEvent OnChange;
+
+protected:
+    bool NativeMouse() const override { return true; }
+};
+
+// A box with a check mark; OnClick fires when the user flips it, not when the
+// program sets it.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+    void SetCaption(const AnsiString& caption) override;
+    bool Checked() const;
+    void SetChecked(bool checked);
+    // What a click of the user does: flips the mark, then OnClick.
+    void Toggle();
+
+protected:
+    bool NativeMouse() const override { return true; }
+};
+
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TWinControl {

@@ -23,7 +23,8 @@ void TViewForm::Paint()
 {
     FInPaint = true;
     try {
-        TForm::Paint();
+        // The handler shows an image of its own; no canvas is laid under it.
+        if (OnPaint) OnPaint(this);
     } catch (...) {
         FInPaint = false;
         throw;

@@ -6,10 +6,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/ControlWidget.h"
 #include "platform/vcl/core/QtText.h"
@@ -442,9 +445,28 @@ void TForm::SetMenu(TMainMenu* menu)
     Realign();
 }
 
+void TForm::PaintTo(QImage& image)
+{
+    TDeviceContext dc(image);
+    dc.FillRect(TRect(0, 0, image.width(), image.height()), TLogBrush::Solid(ColorToRGB(FColor)));
+    struct TReset {
+        TDeviceContext*& Canvas;
+        ~TReset() { Canvas = nullptr; }
+    } reset{FCanvas};
+    FCanvas = &dc;
+    if (OnPaint) OnPaint(this);
+    dc.Flush();
+}
+
 void TForm::Paint()
 {
-    if (OnPaint) OnPaint(this);
+    // A form draws what it shows off-screen and puts it on the screen at once.
+    QWidget* w = ClientWidget();
+    if (!OnPaint || !w || w->width() <= 0 || w->height() <= 0) return;
+    QImage image(w->size(), QImage::Format_RGB32);
+    PaintTo(image);
+    QPainter p(w);
+    p.drawImage(0, 0, image);
 }
 
 TForm* TForm::ActiveForm() { return TFormActivation::Get().Active(); }

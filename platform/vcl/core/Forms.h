@@ -9,6 +9,8 @@
 #include "platform/vcl/core/Controls.h"
 
 class QEventLoop;
+class QImage;
+class TDeviceContext;
 class TMainMenu;
 class TFormWindow;
 class TFormActivation;
@@ -73,6 +75,12 @@ public:
 
     QWidget* ClientWidget() const override;
 
+    // While OnPaint runs: the drawing context over the client area, filled with the
+    // form's colour first. Null at any other time.
+    TDeviceContext* Canvas() const { return FCanvas; }
+    // Runs OnPaint onto an image of the client size, as the screen shows it.
+    void PaintTo(QImage& image);
+
 protected:
     friend class TFormWindow;
     friend class TFormActivation;
@@ -99,5 +107,6 @@ protected:
     bool FCreated = false;
     bool FShownOnce = false;
     QEventLoop* FModalLoop = nullptr;
+    TDeviceContext* FCanvas = nullptr;
     QPointer<QWidget> FClient;
 };

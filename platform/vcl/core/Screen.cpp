@@ -66,13 +66,17 @@ void TScreen::SetCursor(TCursor cursor)
     }
 }
 
-int TScreen::Width() const
+int TScreen::Width() const { return ScreenWidth(); }
+
+int TScreen::Height() const { return ScreenHeight(); }
+
+int ScreenWidth()
 {
     QScreen* s = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
     return s ? s->geometry().width() : 0;
 }
 
-int TScreen::Height() const
+int ScreenHeight()
 {
     QScreen* s = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
     return s ? s->geometry().height() : 0;

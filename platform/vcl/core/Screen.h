@@ -30,3 +30,7 @@ private:
 };
 
 extern TScreen* Screen;
+
+// The primary screen's size, also before the application object makes Screen.
+int ScreenWidth();
+int ScreenHeight();
