@@ -1,5 +1,8 @@
 #include "trelvane/editors/MapFind.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -17,15 +20,6 @@
 namespace {
 
 AnsiString R(const char* utf8) { return Utf8ToAnsi(utf8); }
-
-// The texts of one object that the search reads, each taken once.
-struct TFindEntry {
-    TMapObject* Object;
-    AnsiString Name;      // as stored, for the owner chain and the result line
-    AnsiString LowerName; // for matching
-    AnsiString LowerCaption;
-    AnsiString Owner;
-};
 
 // The IDs behind the names, looked up once per schema: every object of a layer
 // shares its layer's.
@@ -51,34 +45,135 @@ AnsiString TextOf(const TObjectParam* values, int32_t id)
     return values && id >= 0 ? values->ValueText(id) : AnsiString();
 }
 
-bool Matches(const TFindEntry& e, const AnsiString& term)
+// The code page's lower case, byte by byte (what AnsiLowerCase does to a text).
+const unsigned char* LowerTable()
 {
-    if (term.empty()) return false;
-    return (!e.LowerName.empty() && e.LowerName.find(term) != AnsiString::npos) ||
-           (!e.LowerCaption.empty() && e.LowerCaption.find(term) != AnsiString::npos);
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = static_cast<unsigned char>(AnsiLowerCase(AnsiString(1, char(c)))[0]);
+        return t;
+    }();
+    return table.data();
 }
 
-std::vector<TFindEntry> Entries(const TMapPage& page, int layer, bool withOwners)
+// The text of a value, read in place for a string (as the values' own text form
+// reads it: up to the first zero byte), through that form for other types.
+class TValueReader {
+public:
+    std::string_view Text(const TObjectParam& values, const TParamValue& v)
+    {
+        if (v.TypeCode != ptString) {
+            FOther = values.ValueText(int32_t(v.ID));
+            return FOther;
+        }
+        const size_t n = std::min<size_t>(v.Size, v.Data.size());
+        const auto* bytes = reinterpret_cast<const char*>(v.Data.data());
+        const void* zero = n ? std::memchr(bytes, 0, n) : nullptr;
+        return std::string_view(bytes, zero ? size_t(static_cast<const char*>(zero) - bytes) : n);
+    }
+
+private:
+    AnsiString FOther;
+};
+
+// Names are short: a plain scan for the first byte beats the library's search, whose
+// set-up costs more than the scan. An empty term or an empty text never matches.
+bool Contains(std::string_view text, std::string_view term)
 {
-    std::vector<TFindEntry> out;
-    const int first = layer < 0 ? 0 : layer, last = layer < 0 ? page.LayerCount() - 1 : layer;
-    TNameIds ids;
-    for (int l = first; l <= last; ++l) {
-        const TMapObjects* objects = page.Layer(l);
-        if (!objects) continue;
-        out.reserve(out.size() + size_t(objects->get_Count()));
-        for (int i = 0; i < objects->get_Count(); ++i) {
-            TMapObject* o = objects->get_MapObject(i);
-            const TObjectParam* values = o->get_Params();
-            ids.For(values ? values->Schema() : nullptr);
-            TFindEntry e{o, TextOf(values, ids.Name), {}, {}, {}};
-            e.LowerName = AnsiLowerCase(e.Name);
-            e.LowerCaption = AnsiLowerCase(TextOf(values, ids.Caption));
-            if (withOwners) e.Owner = TextOf(values, ids.Owner);
-            out.push_back(std::move(e));
+    if (term.empty() || term.size() > text.size()) return false;
+    const size_t m = term.size();
+    for (size_t i = 0, last = text.size() - m; i <= last; ++i) {
+        size_t j = 0;
+        while (j < m && text[i + j] == term[j]) ++j;
+        if (j == m) return true;
+    }
+    return false;
+}
+
+// One walk over the objects for all terms at once: each object's name and caption are
+// read and lower-cased once and tested against every term; an object that a later
+// term matches keeps its owner for the chain.
+class TTermMatches {
+public:
+    struct TEntry {
+        TMapObject* Object;
+        uint32_t Owner, OwnerLength;
+    };
+
+    TTermMatches(const TMapPage& page, int layer, const std::vector<AnsiString>& lowerTerms)
+        : PerTerm(lowerTerms.size())
+    {
+        const int first = layer < 0 ? 0 : layer, last = layer < 0 ? page.LayerCount() - 1 : layer;
+        size_t count = 0;
+        for (int l = first; l <= last; ++l)
+            if (const TMapObjects* objects = page.Layer(l)) count += size_t(objects->get_Count());
+        Entries.reserve(count);
+        for (auto& list : PerTerm) list.reserve(count);
+        TNameIds ids;
+        TValueReader name, caption, owner;
+        const unsigned char* table = LowerTable();
+        std::string lowerName, lowerCaption;
+        auto lower = [table](std::string_view s, std::string& out) -> std::string_view {
+            out.resize(s.size());
+            for (size_t k = 0; k < s.size(); ++k) out[k] = char(table[static_cast<unsigned char>(s[k])]);
+            return out;
+        };
+        const bool chain = lowerTerms.size() > 1;
+        for (int l = first; l <= last; ++l) {
+            const TMapObjects* objects = page.Layer(l);
+            if (!objects) continue;
+            for (int i = 0; i < objects->get_Count(); ++i) {
+                TMapObject* o = objects->get_MapObject(i);
+                const TObjectParam* values = o->get_Params();
+                if (!values) continue;
+                ids.For(values->Schema());
+                // The first value of an ID is the one its text form reads.
+                std::string_view n, c, w;
+                bool hasName = false, hasCaption = false, hasOwner = !chain;
+                for (int v = 0; v < values->get_Count() && !(hasName && hasCaption && hasOwner); ++v) {
+                    const TParamValue& pv = *values->Value(v);
+                    const auto id = int32_t(pv.ID);
+                    if (!hasName && id == ids.Name) {
+                        n = lower(name.Text(*values, pv), lowerName);
+                        hasName = true;
+                    } else if (!hasCaption && id == ids.Caption) {
+                        c = lower(caption.Text(*values, pv), lowerCaption);
+                        hasCaption = true;
+                    } else if (!hasOwner && id == ids.Owner) {
+                        w = owner.Text(*values, pv);
+                        hasOwner = true;
+                    }
+                }
+                uint32_t entry = UINT32_MAX;
+                for (size_t k = 0; k < lowerTerms.size(); ++k) {
+                    if (!Contains(n, lowerTerms[k]) && !Contains(c, lowerTerms[k])) continue;
+                    if (entry == UINT32_MAX) {
+                        entry = uint32_t(Entries.size());
+                        Entries.push_back(TEntry{o, uint32_t(Owners.size()), uint32_t(w.size())});
+                        Owners += w;
+                    }
+                    PerTerm[k].push_back(entry);
+                }
+            }
         }
     }
-    return out;
+
+    std::string_view Owner(const TEntry& e) const { return std::string_view(Owners).substr(e.Owner, e.OwnerLength); }
+
+    std::vector<TEntry> Entries;
+    // The entries each term matches, in page order.
+    std::vector<std::vector<uint32_t>> PerTerm;
+
+private:
+    std::string Owners;
+};
+
+int32_t NameId(const TMapObject& o)
+{
+    const TParams* schema = o.get_Params() ? o.get_Params()->Schema() : nullptr;
+    const TParam* def = schema ? schema->Item(schema->IndexOfName("ObjectName")) : nullptr;
+    return def ? def->ID() : -1;
 }
 
 AnsiString OwnerText(const TMapObject& o)
@@ -92,23 +187,28 @@ std::vector<TMapObject*> FindMapObjects(const TMapPage& page, int layer, const s
 {
     std::vector<TMapObject*> hits;
     if (terms.empty() || layer < -1) return hits;
-    const std::vector<TFindEntry> entries = Entries(page, layer, terms.size() > 1);
-    std::vector<const TFindEntry*> current;
-    const AnsiString first = AnsiLowerCase(terms[0]);
-    for (const TFindEntry& e : entries)
-        if (Matches(e, first)) current.push_back(&e);
-    for (size_t k = 1; k < terms.size(); ++k) {
-        // The owners a hit of this line may have: the names of the hits before.
-        std::unordered_set<std::string_view> owners;
-        for (const TFindEntry* e : current)
-            if (!e->Name.empty()) owners.insert(e->Name);
-        const AnsiString term = AnsiLowerCase(terms[k]);
-        current.clear();
-        for (const TFindEntry& e : entries)
-            if (Matches(e, term) && owners.count(e.Owner)) current.push_back(&e);
+    std::vector<AnsiString> lowerTerms;
+    for (const AnsiString& t : terms) lowerTerms.push_back(AnsiLowerCase(t));
+    const TTermMatches matches(page, layer, lowerTerms);
+    std::vector<uint32_t> current = matches.PerTerm[0];
+    for (size_t k = 1; k < terms.size() && !current.empty(); ++k) {
+        // The owners a hit of this line may have: the names of the hits before, so
+        // that each object is checked once, not against every hit before.
+        std::vector<AnsiString> names;
+        names.reserve(current.size());
+        for (uint32_t e : current) {
+            const TMapObject& o = *matches.Entries[e].Object;
+            AnsiString name = TextOf(o.get_Params(), NameId(o));
+            if (!name.empty()) names.push_back(std::move(name));
+        }
+        const std::unordered_set<std::string_view> owners(names.begin(), names.end());
+        std::vector<uint32_t> next;
+        for (uint32_t e : matches.PerTerm[k])
+            if (owners.count(matches.Owner(matches.Entries[e]))) next.push_back(e);
+        current = std::move(next);
     }
     hits.reserve(current.size());
-    for (const TFindEntry* e : current) hits.push_back(e->Object);
+    for (uint32_t e : current) hits.push_back(matches.Entries[e].Object);
     return hits;
 }
 
