@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,13 @@ TDorvMessageBox::TDorvMessageBox(const TMessageBoxArgs& args, bool withInput, co
     QString body = AnsiToQString(args.Text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text->setText(body);
+    // A long text wraps at about sixty characters rather than stretching the box.
+    QFontMetrics metrics(font);
+    int lineWidth = metrics.averageCharWidth() * 60;
+    if (metrics.horizontalAdvance(body) > lineWidth) {
+        text->setWordWrap(true);
+        text->setMinimumWidth(lineWidth);
+    }
     QPalette tp = text->palette();
     tp.setColor(QPalette::WindowText, SystemColorToQColor(args.TextColor, tp, tp.color(QPalette::WindowText)));
     text->setPalette(tp);

@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +115,30 @@ QLabel* MakeImage(const TDialogItem& item, const unsigned char* block, QWidget* 
     return label;
 }
 
+// A group box drawn as the platform draws it: the caption on the frame's top line, half a
+// line down, so the rows that a description puts just below the caption lie inside the
+// frame (the toolkit's own style puts the frame below a caption row).
+class TFrameBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFontMetrics m(font());
+        int line = m.height() / 2;
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(QRect(0, line, width() - 1, height() - line - 1));
+        if (title().isEmpty()) return;
+        int textWidth = m.horizontalAdvance(title());
+        QRect caption(6, 0, textWidth + 4, m.height());
+        p.fillRect(caption, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
 } // namespace
 
 QString AnsiToQString(const AnsiString& s) { return QString::fromStdU16String(AnsiToWide(s)); }
@@ -196,7 +222,7 @@ void TParamForm::Build(const std::vector<TDialogItem>& items, QWidget* parent, c
             break;
         }
         case TDialogKeyword::GroupBox: {
-            auto* g = new QGroupBox(AnsiToQString(item.Text), parent);
+            auto* g = new TFrameBox(AnsiToQString(item.Text), parent);
             g->setGeometry(Units.Left(item.X), Units.Top(item.Y), Units.Width(item.X, item.Width),
                            Units.Height(item.Y, item.Height));
             Build(item.Children, g, block);

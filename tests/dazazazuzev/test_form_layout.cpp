@@ -45,7 +45,17 @@ std::string Name(const QWidget* w)
 int NeededWidth(const QWidget* w)
 {
     QFontMetrics m(w->font());
-    if (auto* l = qobject_cast<const QLabel*>(w)) return l->pixmap().isNull() ? m.horizontalAdvance(l->text()) : 0;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (!l->pixmap().isNull()) return 0;
+        // A wrapped text needs its longest word on one line.
+        if (l->wordWrap()) {
+            int widest = 0;
+            for (const QString& word : l->text().split(QLatin1Char(' ')))
+                widest = std::max(widest, m.horizontalAdvance(word));
+            return widest;
+        }
+        return m.horizontalAdvance(l->text());
+    }
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) return w->sizeHint().width();
     if (auto* b = qobject_cast<const QPushButton*>(w)) return m.horizontalAdvance(b->text()) + 4;
     if (qobject_cast<const QAbstractSpinBox*>(w)) return w->minimumSizeHint().width();
@@ -79,7 +89,10 @@ void ExpectLaidOut(const QWidget* parent, const std::string& where)
         std::string at = where + ": " + Name(c);
         EXPECT_TRUE(parent->rect().contains(r)) << at << " leaves its parent";
         EXPECT_LE(NeededWidth(c), r.width()) << at << " is cut";
-        EXPECT_GE(r.height(), QFontMetrics(c->font()).height()) << at << " is lower than its text";
+        auto* wrapped = qobject_cast<const QLabel*>(c);
+        int needHeight =
+            wrapped && wrapped->wordWrap() ? wrapped->heightForWidth(r.width()) : QFontMetrics(c->font()).height();
+        EXPECT_GE(r.height(), needHeight) << at << " is lower than its text";
         EXPECT_GT(r.top(), captionBottom) << at << " lies on the group box caption";
         for (qsizetype j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(r.intersects(controls[j]->geometry())) << at << " overlaps " << Name(controls[j]);

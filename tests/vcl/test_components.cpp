@@ -1,8 +1,12 @@
 // Owners free what they own; parents free their children; whoever goes first leaves
 // no dangling entry behind (the sanitizer would see it).
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 #include "platform/vcl/controls/StdControls.h"
+#include "platform/vcl/core/Colors.h"
 #include "platform/vcl/core/Component.h"
 #include "platform/vcl/core/Forms.h"
 
@@ -86,6 +90,24 @@ TEST(Components, MethodsServeAsHandlers)
     form.Click();
     EXPECT_EQ(h.Clicked, &form);
     EXPECT_FALSE(form.CloseQuery());
+}
+
+} // namespace
+
+namespace {
+
+// The component layer resolves colours by the same rule as the dialog library: both forms
+// of a system colour are the desktop's, a plain value is RGB with red in the low byte.
+TEST(Components, ColoursFollowTheOneRule)
+{
+    QPalette p = QGuiApplication::palette();
+    EXPECT_EQ(ColorToQColor(clBtnFace), p.color(QPalette::Button));
+    EXPECT_EQ(ColorToQColor(0xFF00000F), p.color(QPalette::Button));
+    EXPECT_EQ(ColorToQColor(clWindow), p.color(QPalette::Base));
+    EXPECT_EQ(ColorToQColor(0x80000063), p.color(QPalette::Window)); // unknown: the window's ground
+    EXPECT_EQ(ColorToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ColorToRGB(clBtnFace), QColorToColor(p.color(QPalette::Button)));
+    EXPECT_EQ(ColorToRGB(0x02345678), 0x345678u);
 }
 
 } // namespace
