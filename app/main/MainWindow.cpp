@@ -11,12 +11,16 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/MobileExportCommand.h"
 #include "app/commands/NewPageForm.h"
+#include "app/libraries/DazaEditorDialogs.h"
+#include "app/main/StandInWindows.h"
 #include "app/main/ToolPictures.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/core/Cursors.h"
 #include "platform/vcl/core/Screen.h"
 #include "platform/vcl/dialogs/DialogServices.h"
+#include "trelvane/editors/MapObjEdit.h"
+#include "trelvane/editors/MapObjSelectDlg.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapHistory.h"
@@ -122,6 +126,7 @@ TMap::TMap(TComponent* owner) : TForm(owner)
     Dialogs->TextColor = 0x000000FF;
     Dialogs->Button1 = "Ok'";
     Dialogs->Button2 = "Cancel";
+    FEditorDialogs = new TDazaEditorDialogs(*Dialogs);
     // The loader's own messages (a map that does not open) reach the user.
     SetModelMessageSink([](const AnsiString& text) { ShowMessage(text); });
     OnCreate = Method(this, &TMap::FormCreate);
@@ -136,6 +141,8 @@ TMap::~TMap()
         TCloseAction action = caFree;
         FormClose(this, action);
     }
+    delete FEditorDialogs;
+    FEditorDialogs = nullptr;
     delete Dialogs;
     delete FViewTarget;
     FViewTarget = nullptr;
@@ -224,6 +231,9 @@ void TMap::BuildFormResource()
     item(ViewMenu, "-");
     GridItem = item(ViewMenu, "Координатная сетка");
     BackgroundItem = item(ViewMenu, "Фон");
+    N14 = item(ViewMenu, "Редактор свойств", "SpeedButton14");
+    N14->SetShortCut(ShortCut(VK_F1 + 10, TShiftState()));
+    N14->OnClick = Method(this, &TMap::SpeedButton14Click);
     SettingsMenu = item(MainMenu1->Items(), "Настройки");
     HelpMenu = item(MainMenu1->Items(), "Помощь");
     SetMenu(MainMenu1);
@@ -267,6 +277,10 @@ void TMap::BuildFormResource()
     for (const char* s : {"10", "25", "50", "100", "200", "300", "400", "500", "600", "700"}) ScaleBox->Items().Add(s);
     ScaleBox->OnSelect = Method(this, &TMap::ScaleBoxSelect);
     ToolBar3 = bar();
+    SpeedButton14 = AddToolButton(ToolBar3, "Редактор свойств");
+    SpeedButton14->SetName("SpeedButton14");
+    SpeedButton14->SetCaption("P");
+    SpeedButton14->OnClick = Method(this, &TMap::SpeedButton14Click);
     ToolBar4 = bar();
     ToolBar5 = bar();
     ToolBar6 = bar();
@@ -359,6 +373,11 @@ void TMap::FormCreate(TObject*)
     OnMouseWheel = Method(this, &TMap::FormMouseWheel);
     MapView->Show();
 
+    ObjEdit = new TMapObjEdit(nullptr);
+    ObjEdit->Dialogs = FEditorDialogs;
+    ObjEdit->OnPropertyChange = Method(this, &TMap::FormDrawAndPaint);
+    ObjEdit->SetPosition(Left() + 35, Top() + 80);
+
     PaletteDocument = new TMapDocument;
     std::string palette = ProgramFolder() + "/palette.ovm";
     if (std::filesystem::exists(palette)) {
@@ -367,6 +386,8 @@ void TMap::FormCreate(TObject*)
         PaletteDocument->Open(palette, true);
         BuildPalettes();
     }
+    TemplatePicker = new TMapObjSelectDlg(nullptr);
+    TemplatePicker->OnSelect = Method(this, &TMap::PalettObjectSelect);
 
     if (!CommandLineMap.empty()) {
         if (!OpenMapFile(Host(), CommandLineMap, TOpenMapFrom::CommandLine)) {
@@ -414,10 +435,17 @@ void TMap::FormClose(TObject*, TCloseAction&)
         Document->Release();
         Document = nullptr;
     }
+    if (ObjEdit) {
+        ObjEdit->SetMapObject(nullptr);
+        delete ObjEdit;
+        ObjEdit = nullptr;
+    }
     if (PaletteDocument) {
         PaletteDocument->Release();
         PaletteDocument = nullptr;
     }
+    delete TemplatePicker;
+    TemplatePicker = nullptr;
 }
 
 void TMap::N2Click(TObject*) { Close(); }
@@ -482,5 +510,35 @@ void TMap::PageMenuClick(TObject* Sender)
         BackgroundItem->SetChecked(page->Background() && page->Background()->Visible);
         GridItem->SetChecked(page->GetGridStep() != 0);
     }
+    // The layers and find windows are shown the page here once they exist.
     FormPaint(this);
+}
+
+void TMap::LevelMenuClick(TObject* Sender)
+{
+    // Whatever was being built ends, and nothing stays selected.
+    TBCommSelectClick(TBCommSelect);
+    TBSelectClick(TBSelect);
+    CommTools->Hide();
+    MapTools->Hide();
+    TMapPage* page = Document && Document->Pages()->get_CurrentPage() >= 0 ? Document->Pages()->Current() : nullptr;
+    if (page) {
+        for (int i = 0; i < page->LayerCount(); ++i) page->Layer(i)->ClearSelection();
+        if (TMapCommLevels* levels = page->Communications())
+            for (int i = 0; i < levels->get_Count(); ++i) levels->Layer(i)->ClearSelection();
+    }
+    // The layers window's tab: its page control when it is the sender.
+    auto* tabs = dynamic_cast<TPageControl*>(Sender);
+    int tab = tabs ? tabs->ActivePageIndex() : FStandIns->ActivePageIndex();
+    if (tab == 1 && GetCurrentCommLevel() != -1)
+        CommTools->Show();
+    else
+        MapTools->Show();
+    PlaceColorPanels();
+    FormPaint(this);
+}
+
+void TMap::SpeedButton14Click(TObject*)
+{
+    if (ObjEdit) ObjEdit->set_Visible(!ObjEdit->get_Visible());
 }

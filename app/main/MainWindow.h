@@ -27,10 +27,15 @@ class TMapEditorHost;
 class TMapViewTarget;
 class TMapObject;
 class TMapComm;
+class TMapComms;
+class TMapObjects;
 class IMouseEditHost;
 class TMapMouseHost;
 class TMouseEditor;
 class TStandInWindows;
+class TMapObjEdit;
+class TMapObjSelectDlg;
+class TDazaEditorDialogs;
 
 // The mouse editing fields and the fixed tool buttons are the window's own fields.
 class TMap : public TForm, public TToolButtons, public TMouseEditFields {
@@ -106,6 +111,11 @@ public:
     bool BackgroundPending = false;
     int ChosenIcon = -1;
     AnsiString OwnerName;
+    // The property window and the template picker (the main window owns both).
+    TMapObjEdit* ObjEdit = nullptr;
+    TMapObjSelectDlg* TemplatePicker = nullptr;
+    TMenuItem* N14 = nullptr;              // "Редактор свойств"
+    TSpeedButton* SpeedButton14 = nullptr; // "Редактор свойств"
 
     // --- lifecycle ---
     void FormCreate(TObject* Sender);
@@ -146,9 +156,15 @@ public:
     // The last frame drawn for the view.
     const QImage& ViewImage() const { return FViewImage; }
 
-    // --- page menu ---
+    // --- page and level menus ---
     void CreatePageMenu();
     void PageMenuClick(TObject* Sender);
+    // The layers window's tab or its current layer or level changed.
+    void LevelMenuClick(TObject* Sender);
+
+    // --- windows ---
+    // Shows the property window when it is hidden, hides it when shown.
+    void SpeedButton14Click(TObject* Sender);
 
     // --- palettes ---
     void BuildPalettes();
@@ -156,6 +172,13 @@ public:
     void CommToolsButtonClick(TObject* Sender);
     void MapToolsResize(TObject* Sender);
     void CommToolsResize(TObject* Sender);
+    // The right button over a palette button opens the template picker: on release
+    // over an object button, on press over a communication button.
+    void MapToolsButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CommToolsButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The template picker's choice for an object or a communication button.
+    void PalettObjectSelect(TObject* Sender);
+    void PalettObjectSelect1(TObject* Sender);
     TMapObject* GetMapObjectFromPalett() const;
     TMapComm* GetCommObjectFromPalett() const;
     TSpeedButton* GetButtonFromPalett(TPageControl* tools) const;
@@ -206,6 +229,11 @@ private:
     void DestroyMouseTools();
     TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
                              int tabOrder);
+    // The layer (level) of the button's palette page that holds its template, or null.
+    TMapObjects* TemplateLayer(TSpeedButton* button) const;
+    TMapComms* TemplateLevel(TSpeedButton* button) const;
+    // Where the picker opens beside a palette button.
+    TPoint PickerPosition(TSpeedButton* button) const;
     void AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::vector<TSpeedButton*>& buttons, int count,
                        bool comms);
     // Palette buttons of one page control, tab by tab.
@@ -218,6 +246,7 @@ private:
     TMouseEditor* FMouse = nullptr;
     TStandInWindows* FStandIns = nullptr;
     TMapEditorHost* FHost = nullptr;
+    TDazaEditorDialogs* FEditorDialogs = nullptr;
     // The window the pages paint into.
     TMapViewTarget* FViewTarget = nullptr;
     void* ViewWindow() const;

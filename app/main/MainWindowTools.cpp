@@ -10,6 +10,7 @@
 #include "app/tools/ToolButtonCommands.h"
 #include "app/tools/ViewDragTool.h"
 #include "platform/vcl/dialogs/DialogServices.h"
+#include "trelvane/editors/MapObjEdit.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -22,9 +23,26 @@ AnsiString R(const char* utf8) { return Utf8ToAnsi(utf8); }
 } // namespace
 
 // The window as the mouse tools see it.
-class TMapMouseHost final : public IMouseEditHost {
+class TMapMouseHost final : public IMouseEditHost, public IPropertyWindow {
 public:
     explicit TMapMouseHost(TMap& map) : FMap(map) {}
+    // The property window, while it exists.
+    void SetMapPage(TMapPage* page) override
+    {
+        if (FMap.ObjEdit) FMap.ObjEdit->SetMapPage(page);
+    }
+    void SetMapObject(TMapObject* object) override
+    {
+        if (FMap.ObjEdit) FMap.ObjEdit->SetMapObject(object);
+    }
+    void SetCommLevel(TMapComms* level) override
+    {
+        if (FMap.ObjEdit) FMap.ObjEdit->SetCommLevel(level);
+    }
+    void SetMapComm(TMapComm* comm) override
+    {
+        if (FMap.ObjEdit) FMap.ObjEdit->SetMapComm(comm);
+    }
     TMapDocument* Document() override { return FMap.Document; }
     TMapDocument* PaletteDocument() override { return FMap.PaletteDocument; }
     TMouseEditFields& Fields() override { return FMap; }
@@ -64,7 +82,7 @@ public:
         return true;
     }
     void ShowError(const AnsiString& text) override { ShowMessage(text); }
-    IPropertyWindow& PropertyWindow() override { return *FMap.FStandIns; }
+    IPropertyWindow& PropertyWindow() override { return *this; }
     ILayersWindow& LayersWindow() override { return *FMap.FStandIns; }
     INodeWindow& NodeWindow() override { return *FMap.FStandIns; }
     IMarksList& MarksList() override { return *FMap.FStandIns; }

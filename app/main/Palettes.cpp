@@ -1,8 +1,12 @@
 // The tool palettes: one tab per page of the palette map, one button per layer (or
 // communication level) with a template object of it.
+#include <algorithm>
+
 #include "app/main/MainWindow.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/core/Colors.h"
+#include "platform/vcl/core/Screen.h"
+#include "trelvane/editors/MapObjSelectDlg.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -119,6 +123,10 @@ void TMap::AddPaletteTab(TPageControl* tools, const AnsiString& caption, std::ve
         button->SetParent(panel);
         SetupPaletteButton(button, b);
         button->OnClick = comms ? Method(this, &TMap::CommToolsButtonClick) : Method(this, &TMap::MapToolsButtonClick);
+        if (comms)
+            button->OnMouseDown = Method(this, &TMap::CommToolsButtonMouseDown);
+        else
+            button->OnMouseUp = Method(this, &TMap::MapToolsButtonMouseDown);
         buttons.push_back(button);
     }
 }
@@ -267,4 +275,118 @@ void TMap::CommToolsResize(TObject*)
 {
     for (size_t t = 0; t < FCommPanels.size(); ++t)
         FCommPanels[t]->SetHeight(50 * static_cast<int>(FCommButtons[t].size()) + 4);
+}
+
+TMapObjects* TMap::TemplateLayer(TSpeedButton* button) const
+{
+    int t = 0, b = 0;
+    if (!button || !PaletteDocument || !FindButton(FMapButtons, button, t, b)) return nullptr;
+    TMapPage* page = PaletteDocument->Pages()->Page(t);
+    TMapObjects* own = page ? page->Layer(b) : nullptr;
+    TMapObject* tmpl = own ? own->get_MapObject(button->Tag) : nullptr;
+    if (!tmpl) return nullptr;
+    for (int i = 0; i < page->LayerCount(); ++i)
+        if (page->Layer(i)->IndexOf(tmpl) >= 0) return page->Layer(i);
+    return nullptr;
+}
+
+TMapComms* TMap::TemplateLevel(TSpeedButton* button) const
+{
+    int t = 0, b = 0;
+    if (!button || !PaletteDocument || !FindButton(FCommButtons, button, t, b)) return nullptr;
+    TMapPage* page = PaletteDocument->Pages()->Page(t);
+    TMapCommLevels* levels = page ? page->Communications() : nullptr;
+    TMapComms* own = levels ? levels->Layer(b) : nullptr;
+    TMapComm* tmpl = own ? own->CommObject(button->Tag) : nullptr;
+    if (!tmpl) return nullptr;
+    for (int i = 0; i < levels->get_Count(); ++i)
+        if (levels->Layer(i)->IndexOf(tmpl) >= 0) return levels->Layer(i);
+    return nullptr;
+}
+
+TPoint TMap::PickerPosition(TSpeedButton* button) const
+{
+    // Beside the button: 56 pixels right of its left edge, and low enough on the
+    // screen for the picker's height.
+    TPoint corner = button->ClientToScreen(TPoint(0, 0));
+    int y = corner.Y;
+    if (Screen) y = std::min(y, Screen->Height() - 160);
+    return TPoint(corner.X + button->Left() + 54, y);
+}
+
+void TMap::MapToolsButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int)
+{
+    auto* button = dynamic_cast<TSpeedButton*>(Sender);
+    if (Button != mbRight || !button || !TemplatePicker) return;
+    TPoint at = PickerPosition(button);
+    TemplatePicker->OnSelect = Method(this, &TMap::PalettObjectSelect);
+    button->SetDown(true);
+    MapToolsButtonClick(button);
+    if (!GetMapObjectFromPalett()) return;
+    TMapObjects* layer = TemplateLayer(button);
+    if (!layer) {
+        button->SetDown(false);
+        MapToolsButtonClick(button);
+        return;
+    }
+    TemplatePicker->CallerButton = button;
+    TemplatePicker->ShowObjects(layer, at.X, at.Y);
+    // The selection tool works while the picker is open.
+    button->SetDown(false);
+    MapToolsButtonClick(button);
+}
+
+void TMap::CommToolsButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int)
+{
+    auto* button = dynamic_cast<TSpeedButton*>(Sender);
+    if (Button != mbRight || !button || !TemplatePicker) return;
+    TPoint at = PickerPosition(button);
+    TemplatePicker->OnSelect = Method(this, &TMap::PalettObjectSelect1);
+    button->SetDown(true);
+    CommToolsButtonClick(button);
+    if (!GetCommObjectFromPalett()) return;
+    TMapComms* level = TemplateLevel(button);
+    if (!level) {
+        button->SetDown(false);
+        CommToolsButtonClick(button);
+        return;
+    }
+    TemplatePicker->CallerButton = button;
+    TemplatePicker->ShowComms(level, at.X, at.Y);
+    button->SetDown(false);
+    CommToolsButtonClick(button);
+}
+
+void TMap::PalettObjectSelect(TObject*)
+{
+    TSpeedButton* button = TemplatePicker ? TemplatePicker->CallerButton : nullptr;
+    if (!button) return;
+    button->SetDown(true);
+    MapToolsButtonClick(button);
+    TBSelectClick(TBSelect);
+    TMapObjects* layer = TemplateLayer(button);
+    TMapObject* chosen = layer ? layer->get_MapObject(TemplatePicker->ItemIndex) : nullptr;
+    if (chosen) {
+        button->Tag = TemplatePicker->ItemIndex;
+        PaintObjectGlyph(button, chosen);
+    }
+    button->SetDown(true);
+    MapToolsButtonClick(button);
+}
+
+void TMap::PalettObjectSelect1(TObject*)
+{
+    TSpeedButton* button = TemplatePicker ? TemplatePicker->CallerButton : nullptr;
+    if (!button) return;
+    // As the object handler begins: the object palette is raised and nothing is added.
+    button->SetDown(true);
+    MapToolsButtonClick(button);
+    TMapComms* level = TemplateLevel(button);
+    TMapComm* chosen = level ? level->CommObject(TemplatePicker->ItemIndex) : nullptr;
+    if (chosen) {
+        button->Tag = TemplatePicker->ItemIndex;
+        PaintCommGlyph(button, chosen);
+    }
+    button->SetDown(true);
+    CommToolsButtonClick(button);
 }

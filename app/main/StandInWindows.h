@@ -6,8 +6,7 @@
 
 #include "app/tools/EditingWindows.h"
 
-class TStandInWindows final : public IPropertyWindow,
-                              public ILayersWindow,
+class TStandInWindows final : public ILayersWindow,
                               public INodeWindow,
                               public IMarksList,
                               public ICommEdit,
@@ -15,16 +14,6 @@ class TStandInWindows final : public IPropertyWindow,
                               public IMarkEdit,
                               public ITileBackground {
 public:
-    // --- property window ---
-    void SetMapPage(TMapPage* page) override { ShownPage = page; }
-    void SetMapObject(TMapObject* object) override { ShownObject = object; }
-    void SetCommLevel(TMapComms* level) override { ShownLevel = level; }
-    void SetMapComm(TMapComm* comm) override { ShownComm = comm; }
-    TMapPage* ShownPage = nullptr;
-    TMapObject* ShownObject = nullptr;
-    TMapComms* ShownLevel = nullptr;
-    TMapComm* ShownComm = nullptr;
-
     // --- layers window: the layers tab until the window exists ---
     int ActivePageIndex() const override { return ActiveTab; }
     int ActiveTab = 0;

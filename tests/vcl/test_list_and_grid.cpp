@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -52,6 +53,10 @@ TEST(ValueListEditor, RowsKeysAndCellsUnderTheTitleRow)
     EXPECT_EQ(f.List->FindRow("c"), 0);
     EXPECT_EQ(f.List->Row(), 1);
     EXPECT_THROW(f.List->Cells(1, 3), EListError);
+    // A narrow window keeps the keys in sight while the values are edited.
+    f.Form.SetBounds(0, 0, 160, 200);
+    f.List->SetRow(2);
+    EXPECT_EQ(static_cast<QTableWidget*>(f.List->Widget())->horizontalScrollBar()->value(), 0);
     EXPECT_THROW(f.List->ItemProps(0), EListError);
     f.List->Clear();
     EXPECT_EQ(f.List->RowCount(), 1);

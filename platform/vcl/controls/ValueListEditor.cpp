@@ -60,6 +60,12 @@ public:
     }
     void Detach() { FOwner = nullptr; }
 
+    // Rows scroll into view; the keys stay in sight, as the platform's grid keeps them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        QTableWidget::scrollTo(index.isValid() ? model()->index(index.row(), 0) : index, hint);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -201,6 +207,7 @@ TValueListEditor::TValueListEditor(TComponent* owner) : TWinControl(owner)
                            QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     table->setItemDelegate(new TValueListDelegate(this, table));
     table->verticalHeader()->setDefaultSectionSize(18);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     SetWidget(table);
     SetTitleCaptions("Key", "Value");
     SetDefaultColWidth(150);

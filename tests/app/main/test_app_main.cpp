@@ -43,6 +43,8 @@
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/support/AppEnvironment.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/vcl/VclTestHelpers.h"
+#include "trelvane/editors/MapObjSelectDlg.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -729,13 +731,19 @@ protected:
         TMapPage* page = doc->Pages()->Page(doc->Pages()->AddPage());
         page->get_Params()->SetValueText(PageNameParamId, "Lines");
         page->get_Params()->SetValueText(PageKeyParamId, "Key");
-        AddPolygon(page->Layer(page->AddLayer()), 0x0000FF, 10, 10, 54, 54)->get_Params()->SetValueText(1, "Square");
+        TMapObjects* first = page->Layer(page->AddLayer());
+        AddPolygon(first, 0x0000FF, 10, 10, 54, 54)->get_Params()->SetValueText(1, "Square");
+        AddPolygon(first, 0x00FF00, 0, 0, 20, 20)->get_Params()->SetValueText(1, "Small");
         AddPolygon(page->Layer(page->AddLayer()), 0xFF0000, 0, 0, 200, 100);
         page->AddLayer();
         TMapComms* level = page->Communications()->Layer(page->Communications()->Add());
         TMapComm* comm = level->CommObject(level->Add());
         comm->get_Params()->SetValueText(1, "Well");
         comm->set_MarkIndex(0);
+        TMapComm* line = level->CommObject(level->Add());
+        line->get_Params()->SetValueText(1, "Pipe");
+        line->AddNode(0, 0);
+        line->AddNode(30, 0);
         doc->Pages()->AddPage();
         TMapPage* third = doc->Pages()->Page(doc->Pages()->AddPage());
         third->AddLayer();
@@ -878,6 +886,69 @@ TEST_F(PaletteTest, ClickingAButtonChoosesItsTemplateAndAgainTheSelectionTool)
     EXPECT_EQ(Window->CommTemplate.get(), Window->GetCommObjectFromPalett());
     EXPECT_TRUE(Window->TBCommObj->Down());
     EXPECT_EQ(Window->MapView->Cursor(), 1);
+}
+
+TEST_F(PaletteTest, ARightClickOpensThePickerAndAChoiceBecomesTheButtonsTemplate)
+{
+    WritePalette();
+    Start(false);
+    std::vector<TSpeedButton*> buttons;
+    for (int i = 0; i < Window->ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TSpeedButton*>(Window->Components(i)); b && b->GroupIndex() == 1 && b->Width() == 50)
+            buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 4u);
+    TMapObjSelectDlg* picker = Window->TemplatePicker;
+    ASSERT_NE(picker, nullptr);
+    TMapPage* palette = Window->PaletteDocument->Pages()->Page(0);
+
+    // Object buttons open it when the right button is released over them.
+    QWidget* button0 = buttons[0]->EventWidget();
+    SendMouse(button0, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(picker->Form()->Visible());
+    SendMouse(button0, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(picker->Form()->Visible());
+    EXPECT_EQ(picker->Layer(), palette->Layer(0));
+    EXPECT_EQ(picker->CallerButton, buttons[0]);
+    EXPECT_FALSE(buttons[0]->Down()); // the selection tool while it is open
+    EXPECT_TRUE(Window->TBSelect->Down());
+    TPoint corner = buttons[0]->ClientToScreen(TPoint(0, 0));
+    EXPECT_EQ(picker->Form()->Left(), corner.X + 56);
+
+    // The second template: Tag, hint and glyph follow it and the button is down.
+    bool can = true;
+    picker->SelectCell(nullptr, 1, 0, can);
+    EXPECT_FALSE(picker->Form()->Visible());
+    EXPECT_EQ(buttons[0]->Tag, 1);
+    EXPECT_EQ(buttons[0]->Hint(), "Small");
+    EXPECT_EQ(Pixel(buttons[0]->Glyph(), 23, 23), 0x00FF00u);
+    EXPECT_TRUE(buttons[0]->Down());
+    EXPECT_EQ(Window->GetMapObjectFromPalett(), palette->Layer(0)->get_MapObject(1));
+
+    // An empty cell beyond the layer leaves the template and puts the button down.
+    buttons[0]->OnMouseUp(buttons[0], mbRight, TShiftState(), 5, 5);
+    QImage before = buttons[0]->Glyph();
+    picker->SelectCell(nullptr, 2, 1, can);
+    EXPECT_EQ(buttons[0]->Tag, 1);
+    EXPECT_EQ(buttons[0]->Glyph(), before);
+    EXPECT_TRUE(buttons[0]->Down());
+
+    // Communication buttons open it on the press.
+    SendMouse(buttons[3]->EventWidget(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+    ASSERT_TRUE(picker->Form()->Visible());
+    EXPECT_EQ(picker->Level(), palette->Communications()->Layer(0));
+    EXPECT_EQ(picker->Layer(), nullptr);
+    picker->SelectCell(nullptr, 1, 0, can);
+    EXPECT_EQ(buttons[3]->Tag, 1);
+    EXPECT_EQ(buttons[3]->Hint(), "Pipe");
+    EXPECT_TRUE(buttons[3]->Down());
+    EXPECT_FALSE(buttons[0]->Down()); // the object palette is raised
+    EXPECT_EQ(Window->GetCommObjectFromPalett(), palette->Communications()->Layer(0)->CommObject(1));
+
+    // A cancelled picker changes nothing.
+    buttons[3]->OnMouseDown(buttons[3], mbRight, TShiftState(ssRight), 5, 5);
+    picker->Cancel(nullptr);
+    EXPECT_EQ(picker->ItemIndex, -1);
+    EXPECT_EQ(buttons[3]->Tag, 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/vcl/core/Application.h"
 #include "tests/app/tools/MouseTestSupport.h"
 #include "tests/support/AppEnvironment.h"
+#include "trelvane/editors/MapObjEdit.h"
 #include "trelvane/model/document/MapHistory.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/params/Params.h"
@@ -166,8 +167,7 @@ TEST_F(MouseTest, SelectionWithAndWithoutShiftAndTheEmptySelectedGo)
     EXPECT_EQ(Layer->IndexOf(empty), -1); // selected without content: deleted
     EXPECT_EQ(Window->TBColor->Color(), 0x123456u);
     EXPECT_EQ(Window->TBColorT->Font().Color(), 0x654321u);
-    EXPECT_EQ(Window->StandIns().ShownObject, a);
-    EXPECT_EQ(Window->StandIns().ShownPage, Page);
+    EXPECT_EQ(Window->ObjEdit->MapObject(), a);
     Release(10, 10);
     Press(50, 10, mbLeft, ssShift);
     EXPECT_TRUE(a->Selected && b->Selected);
