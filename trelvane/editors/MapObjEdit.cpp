@@ -3,7 +3,6 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/controls/PageControl.h"
 #include "platform/vcl/controls/ValueListEditor.h"
-#include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/Forms.h"
 #include "platform/vcl/core/QtText.h"
 #include "platform/vcl/menus/MenuItemPainter.h"
@@ -93,7 +92,9 @@ template <class T> void Hold(T*& field, T* item)
 
 TMapObjEdit::TMapObjEdit(TWinControl* parent)
 {
-    FForm = new TForm(Application);
+    // The window owns its form: the application may free its own forms first, and
+    // the owner still clears the window after that.
+    FForm = new TForm(nullptr);
     FForm->SetParent(parent);
     FForm->SetFormStyle(fsStayOnTop);
     FForm->SetBorderStyle(parent ? bsNone : bsSizeable);

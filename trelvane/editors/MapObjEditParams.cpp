@@ -8,7 +8,6 @@
 #include "platform/vcl/controls/GraphicControls.h"
 #include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/controls/ValueListEditor.h"
-#include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/Forms.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "platform/vcl/dialogs/FileDialogs.h"
@@ -68,7 +67,7 @@ void TMapObjEdit::ParamEditButtonClick(TObject*)
 
 void TMapObjEdit::EditPicture(TObjectParam* values, int32_t id)
 {
-    auto* form = new TForm(Application);
+    auto* form = new TForm(nullptr);
     // Whatever ends the edit, the editor goes and the pointers to it with it.
     struct TEditorScope {
         TMapObjEdit& Edit;

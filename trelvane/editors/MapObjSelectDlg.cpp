@@ -19,7 +19,7 @@ constexpr COLORREF Grey = 0x9F9F9F;
 
 TMapObjSelectDlg::TMapObjSelectDlg(TWinControl* parent)
 {
-    FForm = new TForm(Application);
+    FForm = new TForm(nullptr); // ours, as the property window's is
     FForm->SetParent(parent);
     FForm->SetFormStyle(fsStayOnTop);
     FForm->SetBorderStyle(bsNone);
