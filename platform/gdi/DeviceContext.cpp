@@ -43,6 +43,38 @@ TDeviceContext::~TDeviceContext() { D->End(); }
 
 QImage* TDeviceContext::Image() { return D->Target; }
 int TDeviceContext::Width() const { return D->Width(); }
+
+void TDeviceContext::SetDeviceOrigin(int x, int y)
+{
+    if (D->Origin == TPoint(x, y)) return;
+    // Clips and bands stay where they are in the picture.
+    const int dx = x - D->Origin.X, dy = y - D->Origin.Y;
+    D->Clip.translate(-dx, -dy);
+    D->Band.translate(-dx, -dy);
+    D->Origin = TPoint(x, y);
+    D->PainterWorld = false;
+    if (D->Active) D->ApplyClip();
+    D->InvalidateBrushTransform();
+}
+
+TPoint TDeviceContext::DeviceOrigin() const { return D->Origin; }
+
+void TDeviceContext::SetBand(const TRect& rect)
+{
+    D->HasBand = true;
+    D->Band = rect.IsEmpty() ? QRect() : QRect(rect.Left - D->Origin.X, rect.Top - D->Origin.Y, rect.Width(), rect.Height());
+    if (D->Active) D->ApplyClip();
+}
+
+TRect TDeviceContext::DeviceRect() const
+{
+    const TRect device = D->PictureRect();
+    if (!D->HasBand) return device;
+    if (D->Band.isEmpty()) return TRect();
+    const TRect band(D->Band.left() + D->Origin.X, D->Band.top() + D->Origin.Y,
+                     D->Band.left() + D->Origin.X + D->Band.width(), D->Band.top() + D->Origin.Y + D->Band.height());
+    return device.Intersected(band);
+}
 int TDeviceContext::Height() const { return D->Height(); }
 
 int TDeviceContext::GetDeviceCaps(int index) const
@@ -650,7 +682,9 @@ int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, in
     // device are sampled (nearest source pixel by the pixel centres), so a
     // zoomed-out mask costs its size on the screen, not its own size.
     if (!D->Begin()) return 0;
-    const int64_t devX0 = -int64_t(D->ShiftX), devY0 = -int64_t(D->ShiftY);
+    // The reachable picture pixels in logical coordinates: a band draws its own rows only.
+    const TRect reach = DeviceRect();
+    const int64_t devX0 = int64_t(reach.Left) - D->ShiftX, devY0 = int64_t(reach.Top) - D->ShiftY;
     auto srcOf = [](int64_t i, int64_t s0, int64_t s, int64_t d) { return s0 + (2 * i + 1) * s / (2 * d); };
     // Destination pixels whose source pixel lies on the bitmap: the source of
     // pixel i is s0 + floor((2i + 1) s / 2d), so they form one run, found
@@ -662,9 +696,9 @@ int TDeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, in
         return CeilDiv(2 * __int128(d) * (size - s0) - s, 2 * __int128(s));
     };
     const int64_t i0 = std::max({int64_t(0), devX0 - x, firstOn(sx, sw, w)});
-    const int64_t i1 = std::min({int64_t(w), devX0 + D->Width() - int64_t(x), endOn(sx, sw, w, dibW)});
+    const int64_t i1 = std::min({int64_t(w), devX0 + reach.Width() - int64_t(x), endOn(sx, sw, w, dibW)});
     const int64_t j0 = std::max({int64_t(0), devY0 - y, firstOn(sy, sh, h)});
-    const int64_t j1 = std::min({int64_t(h), devY0 + D->Height() - int64_t(y), endOn(sy, sh, h, dibH)});
+    const int64_t j1 = std::min({int64_t(h), devY0 + reach.Height() - int64_t(y), endOn(sy, sh, h, dibH)});
     if (i1 <= i0 || j1 <= j0) return rowsDone;
     const int vw = int(i1 - i0), vh = int(j1 - j0);
     if (D->Scratch.width() < vw || D->Scratch.height() < vh) {
@@ -725,7 +759,7 @@ bool TDeviceContext::TextOut(int x, int y, std::string_view text)
     QTransform frame = QTransform::fromTranslate(x, y);
     if (angle != 0) frame.rotate(-angle); // counter-clockwise on a screen whose y grows downwards
     QPainter& p = D->Painter;
-    p.setWorldTransform(frame * D->World);
+    p.setWorldTransform(frame * D->PainterWorldTransform());
     D->PainterWorld = false;
     D->UseMode(QPainter::CompositionMode_SourceOver);
     if (D->BkMode == OPAQUE) p.fillRect(QRect(ox, baseline - ascent, w, ascent + descent), ToQColor(D->BkColor));
@@ -758,27 +792,20 @@ TSize TDeviceContext::GetTextExtentPoint(std::string_view text)
 int TDeviceContext::SelectClipRgn(const TRegion* region)
 {
     TRect box;
-    const TRect device(0, 0, Width(), Height());
-    const bool whole = !region || (region->IsRect(&box) && box.Left <= 0 && box.Top <= 0 && box.Right >= device.Right &&
-                                   box.Bottom >= device.Bottom);
+    const TRect device = D->PictureRect();
+    const bool whole = !region || (region->IsRect(&box) && box.Left <= device.Left && box.Top <= device.Top &&
+                                   box.Right >= device.Right && box.Bottom >= device.Bottom);
     if (whole) {
         // A clip that holds the whole device clips nothing; drawing without one is faster.
         D->HasClip = false;
         D->Clip = QRegion();
-        if (D->Active) D->Painter.setClipping(false);
+        if (D->Active) D->ApplyClip();
         return SIMPLEREGION;
     }
-    D->Clip = region->ToQRegion(device);
+    D->Clip = region->ToQRegion(device).translated(-D->Origin.X, -D->Origin.Y);
     D->HasClip = true;
     const bool nothing = D->Clip.isEmpty();
-    // QPainter takes an empty clip for none at all; a pixel off the device clips everything.
-    if (nothing) D->Clip = QRegion(-2, -2, 1, 1);
-    if (D->Active) {
-        // Clip regions are device pixels: set it with no transform in the way.
-        D->Painter.setWorldTransform(QTransform());
-        D->Painter.setClipRegion(D->Clip);
-        D->PainterWorld = false;
-    }
+    if (D->Active) D->ApplyClip();
     if (nothing) return NULLREGION;
     return D->Clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }

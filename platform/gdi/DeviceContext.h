@@ -71,6 +71,21 @@ public:
 
     // The image drawn on; null for a device that is not an image.
     QImage* Image();
+    // Parts of a larger picture. The image's pixel (0, 0) is the picture's pixel
+    // (x, y): the caller draws in the picture's coordinates throughout, and clip
+    // regions, brush origins and bands count in picture pixels as well. A page
+    // printed in bands draws each band this way with the page's own transform.
+    // (0, 0) at first.
+    void SetDeviceOrigin(int x, int y);
+    TPoint DeviceOrigin() const;
+    // Only the picture pixels inside rect are drawn from now on, whatever clip
+    // region is selected, so that several contexts over one image (each on a
+    // thread of its own) draw their own rows of it and together give the picture
+    // one context draws. Qt draws a figure the same way whatever part of its
+    // device is clipped away, which a context over a smaller image would not.
+    void SetBand(const TRect& rect);
+    // The picture pixels that drawing can reach: the image at its origin, cut to the band.
+    TRect DeviceRect() const;
     int Width() const;
     int Height() const;
     // HORZRES, VERTRES, HORZSIZE, VERTSIZE, LOGPIXELSX, LOGPIXELSY, BITSPIXEL,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <tuple>
 #include <type_traits>
@@ -132,9 +133,14 @@ inline double RadialAngle(double dx, double dy, double rx, double ry)
 // fonts is slow and the same caption fonts come back on every paint.
 inline int CellHeightToPixelSize(const QFont& face, int cell)
 {
+    // Bands of one picture are drawn on several threads at once.
+    static std::mutex guard;
     static std::map<std::tuple<QString, int, bool, int>, int> known;
     const auto key = std::make_tuple(face.family(), int(face.weight()), face.italic(), cell);
-    if (auto it = known.find(key); it != known.end()) return it->second;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (auto it = known.find(key); it != known.end()) return it->second;
+    }
     auto cellOf = [&](int px) {
         QFont f(face);
         f.setPixelSize(px);
@@ -145,6 +151,7 @@ inline int CellHeightToPixelSize(const QFont& face, int cell)
     int px = probe > 0 ? std::max(1, int(std::lround(double(cell) * cell / probe))) : cell;
     for (int i = 0; i < 4 && px > 1 && cellOf(px) > cell; ++i) --px;
     for (int i = 0; i < 2 && cellOf(px + 1) <= cell; ++i) ++px;
+    const std::lock_guard<std::mutex> lock(guard);
     known.emplace(key, px);
     return px;
 }
@@ -227,7 +234,10 @@ struct TDeviceContext::TData {
     bool WorldIsShift = true; // a whole-pixel translation at most
     int ShiftX = 0, ShiftY = 0;
     bool HasClip = false;
-    QRegion Clip;
+    QRegion Clip; // image pixels
+    TPoint Origin; // the picture pixel of image pixel (0, 0)
+    bool HasBand = false;
+    QRect Band; // image pixels
 
     // Qt objects of the selected pen and brush, made again only when these change.
     bool PenDirty = true, BrushDirty = true, BkPenDirty = true, PenBrushDirty = true;
@@ -302,10 +312,38 @@ struct TDeviceContext::TData {
         PainterBrush = bsUnknown;
         PainterMode = QPainter::CompositionMode_SourceOver;
         PainterFont = -1;
-        if (HasClip) Painter.setClipRegion(Clip);
-        Painter.setWorldTransform(World);
+        ApplyClip();
+        Painter.setWorldTransform(PainterWorldTransform());
         PainterWorld = true;
         return true;
+    }
+
+    // The world transform as the painter takes it: then from picture to image pixels.
+    QTransform PainterWorldTransform() const
+    {
+        if (Origin == TPoint()) return World;
+        return World * QTransform::fromTranslate(-Origin.X, -Origin.Y);
+    }
+
+    // The image pixels of the device, in picture pixels.
+    TRect PictureRect() const
+    {
+        return TRect(Origin.X, Origin.Y, Clamp32(int64_t(Origin.X) + Width()), Clamp32(int64_t(Origin.Y) + Height()));
+    }
+
+    // The selected clip region cut to the band, on an active painter.
+    void ApplyClip()
+    {
+        Painter.setWorldTransform(QTransform()); // clips are image pixels
+        PainterWorld = false;
+        if (!HasClip && !HasBand) {
+            Painter.setClipping(false);
+            return;
+        }
+        QRegion r = HasClip ? (HasBand ? Clip.intersected(Band) : Clip) : QRegion(Band);
+        // QPainter takes an empty clip for none at all; a pixel off the device clips everything.
+        if (r.isEmpty()) r = QRegion(-2, -2, 1, 1);
+        Painter.setClipRegion(r);
     }
 
     void End()
@@ -402,7 +440,7 @@ struct TDeviceContext::TData {
     void UseWorld()
     {
         if (PainterWorld) return;
-        Painter.setWorldTransform(World);
+        Painter.setWorldTransform(PainterWorldTransform());
         PainterWorld = true;
     }
 
@@ -477,7 +515,8 @@ struct TDeviceContext::TData {
     {
         if (!WorldIsShift)
             return TRect(int32_t(-kCoordLimit), int32_t(-kCoordLimit), int32_t(kCoordLimit), int32_t(kCoordLimit));
-        return TRect(-ShiftX - 2, -ShiftY - 2, Width() - ShiftX + 2, Height() - ShiftY + 2);
+        return TRect(Origin.X - ShiftX - 2, Origin.Y - ShiftY - 2, Origin.X + Width() - ShiftX + 2,
+                     Origin.Y + Height() - ShiftY + 2);
     }
 
     static bool CutRect(int64_t l, int64_t t, int64_t r, int64_t b, const TRect& lim, QRect& out)

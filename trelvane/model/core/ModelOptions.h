@@ -5,6 +5,9 @@ struct TModelOptions {
     bool ContrastBorders = false; // filled polygons get a black outline
     bool Undo = false;            // pages made while on get an undo history
     bool LoadMessages = true;     // opening a map shows its failure messages
+    // Bands a page is painted in at once, one thread each: 0 picks one per core,
+    // 1 paints on the calling thread alone (the picture is the same either way).
+    int PaintBands = 0;
 };
 
 TModelOptions& ModelOptions();

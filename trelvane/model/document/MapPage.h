@@ -130,8 +130,13 @@ public:
     // The off-screen image Paint hands on: content, paint notification, grid and
     // compass. A null image for an empty window.
     QImage RenderImage();
+    // Background, background picture, visible layers and communication levels at
+    // view origin (x0, y0) with the page's zoom, as an image (thumbnails); the drawn
+    // lists stay as they are. A null image for an empty size.
+    QImage RenderContent(int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx);
     // Background, visible layers (their drawn lists refilled), communication levels
-    // and the selection frame at view origin (x0, y0) with the page's zoom.
+    // and the selection frame at view origin (x0, y0) with the page's zoom, on one
+    // context.
     void DrawContent(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx);
     // The map rectangle from (x0, y0), mapWidth wide, drawn onto the printer at
     // (destX, destY) in widthPx x heightPx pixels; the zoom follows from the width.
@@ -171,6 +176,13 @@ private:
     // The visible layers and the levels at a zoom; the screen refills the drawn lists.
     void DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
                     bool fillDrawn);
+    // Background (screen) or white paper, then the visible layers and the levels, on
+    // the rows of the picture from originY that image holds, in bands drawn at once
+    // (ModelOptions().PaintBands). viewHeight: the whole picture's height when image
+    // holds a part of it. The screen refills the drawn lists.
+    void PaintInBands(QImage& image, int32_t originY, int32_t x0, int32_t y0, float zoom, bool screen,
+                      int32_t viewHeight = 0, bool fillDrawn = true);
+    void DrawSelection(TDeviceContext& dc, int32_t x0, int32_t y0);
     void DrawGrid(TDeviceContext& dc);
     void DrawCompass(TDeviceContext& dc);
     void RefreshLevels(TMapCommLevels&) override { RefreshLayersEdit(); }

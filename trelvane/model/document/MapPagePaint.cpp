@@ -4,18 +4,21 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 #include "platform/gdi/DeviceContext.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPagePaint.h"
+#include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
+#include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
 #include "trelvane/model/render/MapBackground.h"
 #include "trelvane/model/render/MapBackgroundDraw.h"
+#include "trelvane/model/render/MapDrawPlan.h"
+#include "trelvane/model/render/PaintBands.h"
 
 namespace {
 
@@ -49,8 +52,60 @@ void Prefetch(const void* object)
 
 // Rows per printing band: a full printer page at 600 dpi would be one bitmap of
 // well over a hundred megabytes.
-constexpr int64_t PrintBandRows = 512;
-constexpr int64_t PrintBandRowsMax = 4096;
+constexpr int32_t PrintBandRows = 512;
+
+// One thing to draw of a paint decided in bands, with the rows it can reach.
+struct TBandItem {
+    const TMapObject* Object = nullptr; // or
+    const TMapComm* Comm = nullptr;
+    int32_t Top = 0, Bottom = 0;
+};
+
+// What the bands of a paint draw, decided in one pass before any of them starts,
+// in the order one band draws: the visible layers' objects, then the levels'
+// communications. The drawn lists are filled here, so that the bands only read
+// the model.
+void PlanItems(TMapPage& page, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom, bool fillDrawn,
+               std::vector<TBandItem>& items)
+{
+    for (int l = 0; l < page.LayerCount(); ++l) {
+        TMapObjects* layer = page.Layer(l);
+        if ((layer->Visible & 0xFF) == 0) continue; // keeps its last drawn list
+        std::vector<TMapObject*>* drawn = fillDrawn ? &layer->DrawnList() : nullptr;
+        if (drawn) drawn->clear();
+        const int n = layer->get_Count();
+        for (int i = 0; i < n; ++i) {
+            if (i + PrefetchAhead < n) Prefetch(layer->get_MapObject(i + PrefetchAhead));
+            TMapObject* object = layer->get_MapObject(i);
+            const TDrawPlan plan = PlanDraw(*object, x0, y0, widthPx, heightPx, zoom);
+            if (plan.Drawn && drawn) drawn->push_back(object);
+            if (plan.Touches) items.push_back(TBandItem{object, nullptr, plan.Top, plan.Bottom});
+        }
+    }
+    const TMapCommLevels* levels = page.Communications();
+    for (int l = 0; l < levels->get_Count(); ++l) {
+        const TMapComms* level = levels->Layer(l);
+        if (!level->Visible || level->Suppressed) continue;
+        const int n = level->get_Count();
+        for (int c = 0; c < n; ++c) {
+            if (c + PrefetchAhead < n) Prefetch(level->CommObject(c + PrefetchAhead));
+            const TMapComm* comm = level->CommObject(c);
+            const TDrawPlan plan = PlanDraw(*comm, x0, y0, widthPx, heightPx, zoom);
+            if (plan.Touches) items.push_back(TBandItem{nullptr, comm, plan.Top, plan.Bottom});
+        }
+    }
+}
+
+// The items that reach the rows [first, end), in order.
+void DrawItems(TDeviceContext& dc, const std::vector<TBandItem>& items, int32_t first, int32_t end, int32_t x0,
+               int32_t y0, int32_t widthPx, int32_t heightPx, float zoom)
+{
+    for (const TBandItem& item : items) {
+        if (item.Top >= end || item.Bottom <= first) continue;
+        if (item.Object) item.Object->Draw(dc, x0, y0, widthPx, heightPx, zoom);
+        else item.Comm->Draw(dc, x0, y0, widthPx, heightPx, zoom);
+    }
+}
 
 } // namespace
 
@@ -66,9 +121,13 @@ void TMapPage::Paint()
 QImage TMapPage::RenderImage()
 {
     if (WindowWidth <= 0 || WindowHeight <= 0) return QImage();
-    TDeviceContext dc(WindowWidth, WindowHeight);
-    if (!dc.Image() || dc.Image()->isNull()) return QImage();
-    DrawContent(dc, ViewX, ViewY, WindowWidth, WindowHeight);
+    QImage image(WindowWidth, WindowHeight, QImage::Format_RGB32);
+    if (image.isNull()) return QImage();
+    image.fill(0xFF000000u); // a compatible bitmap starts black
+    PaintInBands(image, 0, ViewX, ViewY, float(FScale), true);
+    TDeviceContext dc(image);
+    // The rest once on the joined picture, in the order one band draws it.
+    DrawSelection(dc, ViewX, ViewY);
     if (FDocument && FDocument->OnPaint) {
         // The window size in pixels added to the origin in map units, as the
         // notification has always received it.
@@ -79,7 +138,57 @@ QImage TMapPage::RenderImage()
     if (GridStep > 0) DrawGrid(dc);
     if (ModelOptions().Compass) DrawCompass(dc);
     dc.Flush();
-    return *dc.Image();
+    return image;
+}
+
+QImage TMapPage::RenderContent(int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx)
+{
+    if (widthPx <= 0 || heightPx <= 0) return QImage();
+    QImage image(widthPx, heightPx, QImage::Format_RGB32);
+    if (image.isNull()) return QImage();
+    image.fill(0xFF000000u);
+    PaintInBands(image, 0, x0, y0, float(FScale), true, 0, false);
+    return image;
+}
+
+void TMapPage::PaintInBands(QImage& image, int32_t originY, int32_t x0, int32_t y0, float zoom, bool screen,
+                            int32_t viewHeight, bool fillDrawn)
+{
+    const int32_t w = image.width(), rows = image.height();
+    const int32_t h = viewHeight > 0 ? viewHeight : rows;
+    const TLogBrush fill = screen ? TLogBrush::FromDescription(BackgroundBrush[0], BackgroundBrush[1], BackgroundBrush[2])
+                                  : TLogBrush::Solid(0xFFFFFF);
+    const int bands = PaintBandCount(rows);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QImage::Format format = image.format();
+    if (bands == 1 && originY == 0 && h == rows) {
+        // One band of a whole picture draws as the page always has: every object
+        // asked in turn.
+        TDeviceContext dc(image);
+        dc.SetDeviceOrigin(0, originY);
+        dc.FillRect(TRect(0, originY, w, originY + rows), fill);
+        if (screen && FBackground) DrawBackground(dc, *FBackground, x0, y0, w, h, FScale);
+        DrawLayers(dc, x0, y0, w, h, zoom, screen && fillDrawn);
+        dc.Flush();
+        return;
+    }
+    // A part of a larger picture (a printing band) draws only what reaches it.
+    std::vector<TBandItem> items;
+    PlanItems(*this, x0, y0, w, h, zoom, screen && fillDrawn, items);
+    RunBands(bands, [&](int band) {
+        int first, end;
+        BandRows(rows, bands, band, first, end);
+        // Every band draws on the whole picture, each on its own rows of it.
+        QImage picture(bits, w, rows, stride, format);
+        TDeviceContext dc(picture);
+        dc.SetDeviceOrigin(0, originY);
+        if (bands > 1) dc.SetBand(TRect(0, originY + first, w, originY + end));
+        dc.FillRect(TRect(0, originY, w, originY + rows), fill);
+        if (screen && FBackground) DrawBackground(dc, *FBackground, x0, y0, w, h, FScale);
+        DrawItems(dc, items, originY + first, originY + end, x0, y0, w, h, zoom);
+        dc.Flush();
+    });
 }
 
 void TMapPage::DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
@@ -107,9 +216,14 @@ void TMapPage::DrawContent(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t w
     dc.FillRect(TRect(0, 0, widthPx, heightPx), background);
     if (FBackground) DrawBackground(dc, *FBackground, x0, y0, widthPx, heightPx, FScale);
     DrawLayers(dc, x0, y0, widthPx, heightPx, float(FScale), true);
+    DrawSelection(dc, x0, y0);
+}
 
+void TMapPage::DrawSelection(TDeviceContext& dc, int32_t x0, int32_t y0)
+{
     const int32_t l = SelectionRect[0], t = SelectionRect[1], r = SelectionRect[2], b = SelectionRect[3];
     if (l == r || t == b) return;
+    const TLogBrush background = TLogBrush::FromDescription(BackgroundBrush[0], BackgroundBrush[1], BackgroundBrush[2]);
     const TLogPen oldPen = dc.SelectPen(TLogPen{PS_DASH, 1, 0xCFCFCF});
     const TLogBrush oldBrush = dc.SelectBrush(background);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
@@ -206,24 +320,18 @@ bool TMapPage::PrintTo(TDeviceContext& printer, int32_t x0, int32_t y0, int32_t 
     printer.SetStretchBltMode(COLORONCOLOR);
     const float zoom = float(int64_t(widthPx) * 100) / float(mapWidth);
 
-    // Bands of whole rows whose map height maps onto whole pixels, so that every
-    // band draws exactly the rows of one page-sized bitmap. When no such band is
-    // small enough the page goes in one piece.
-    const int64_t g = std::gcd(int64_t(widthPx), int64_t(mapWidth));
-    const int64_t unitRows = widthPx / g, unitMap = mapWidth / g;
-    int64_t units = unitRows <= PrintBandRowsMax ? std::max<int64_t>(1, PrintBandRows / unitRows) : 0;
-    const int64_t bandRows = units ? std::min<int64_t>(units * unitRows, heightPx) : heightPx;
-    if (!units) units = 1;
-
-    for (int64_t row = 0, band = 0; row < heightPx; row += bandRows, ++band) {
-        const int32_t rows = Clamp32(std::min<int64_t>(bandRows, heightPx - row));
-        TDeviceContext bitmap(widthPx, rows);
-        if (!bitmap.Image() || bitmap.Image()->isNull()) return false;
-        bitmap.FillRect(TRect(0, 0, widthPx, rows), TLogBrush::Solid(0xFFFFFF));
-        const int32_t by0 = Clamp32(int64_t(y0) + band * units * unitMap);
-        DrawLayers(bitmap, x0, by0, widthPx, rows, zoom, false);
-        bitmap.Flush();
-        if (!printer.BitBlt(destX, Clamp32(destY + row), widthPx, rows, bitmap, 0, 0, SRCCOPY)) return false;
+    // Bands of rows, each a bitmap at its place in the page-sized picture: every
+    // band draws with the page's own transform, so the bands join into the one
+    // picture a page-sized bitmap would hold. Each band is drawn in bands again,
+    // at once, on the cores.
+    for (int32_t row = 0; row < heightPx; row += PrintBandRows) {
+        const int32_t rows = std::min(PrintBandRows, heightPx - row);
+        QImage band(widthPx, rows, QImage::Format_RGB32);
+        if (band.isNull()) return false;
+        PaintInBands(band, row, x0, y0, zoom, false, heightPx, false);
+        if (!printer.StretchBlt(destX, Clamp32(int64_t(destY) + row), widthPx, rows, band, 0, 0, widthPx, rows,
+                                SRCCOPY))
+            return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/render/MapDrawPlan.h"
 #include "trelvane/model/render/MapDrawing.h"
 
 namespace {
@@ -146,6 +147,75 @@ void TMapComm::Draw(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx,
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     DrawCaptionText(dc, tx, ty, angle, FCaption.Color, dc.GetBkColor(), s, text);
     dc.SetBkMode(oldMode);
+}
+
+// Follows TMapComm::Draw step by step: a change to one belongs in the other.
+TDrawPlan PlanDraw(const TMapComm& comm, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom)
+{
+    TDrawPlan plan;
+    if (!(zoom > 0)) return plan;
+    const double vw = std::trunc(double(widthPx) * 100 / zoom);
+    const double vh = std::trunc(double(heightPx) * 100 / zoom);
+    const int64_t bx = int64_t(comm.BoxX()) - x0, by = int64_t(comm.BoxY()) - y0;
+    if (double(bx) > vw || double(by) > vh || bx + comm.get_HSize() < 0 || by + comm.get_VSize() < 0) return plan;
+    const bool polyline = comm.IsPolyline();
+    const int n = comm.NodesCount();
+    if (n < (polyline ? 2 : 1)) return plan;
+
+    auto rowOf = [&](int i) { return ScaleToPixels(double(int64_t(comm.Node(i)->get_Y()) - y0), zoom); };
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+        top = std::min<int64_t>(top, rowOf(i));
+        bottom = std::max<int64_t>(bottom, rowOf(i));
+    }
+    // The pen, and the node markers of 5 pixels (3 when selected).
+    int64_t margin = std::max<int64_t>(std::llabs(int64_t(ScaleToPixels(comm.get_Width(), zoom))) / 2 + 2, 7);
+    if (polyline) {
+        TMapMarks* marks = comm.CommMarks();
+        const int32_t f = comm.get_FillMarkIndex();
+        const TMapMark* fill = marks && f >= 0 ? marks->get_Items(f) : nullptr;
+        int32_t mw = 0, mh = 0;
+        if (fill) fill->Extent(mw, mh);
+        if (fill && 0.01 * mh * zoom > 4.0) margin = std::max(margin, MarkedLineReach(*fill, zoom, 0));
+    } else if (const TMapMark* mark = comm.Mark()) {
+        PlanMarkRows(*mark, Clamp32(int64_t(comm.Node(0)->get_Y()) - y0), zoom, plan);
+    }
+    plan.Add(top, bottom, margin);
+
+    const AnsiString text = comm.Caption();
+    if (text.empty()) return plan;
+    const TMapCommCaption& caption = comm.CaptionInfo();
+    // The anchor lies on the segment's line within the segment and the text's
+    // width of its first point, moved across by d; the text's width counts two
+    // cells a character, as for the caption's own reach.
+    int64_t x1, y1, x2, y2;
+    if (polyline) {
+        const int k = std::min<int>(caption.Node, n - 2);
+        int64_t ax = ScaleToPixels(double(int64_t(comm.Node(k)->get_X()) - x0), zoom), ay = rowOf(k);
+        int64_t bxp = ScaleToPixels(double(int64_t(comm.Node(k + 1)->get_X()) - x0), zoom), byp = rowOf(k + 1);
+        if (bxp <= ax) std::swap(ax, bxp), std::swap(ay, byp);
+        x1 = ax, y1 = ay, x2 = bxp, y2 = byp;
+    } else {
+        const int64_t p0x = ScaleToPixels(double(int64_t(comm.Node(0)->get_X()) - x0), zoom), p0y = rowOf(0);
+        if (caption.Node == 0) {
+            x1 = p0x, y1 = p0y + comm.get_VSize() / 2, x2 = p0x + comm.get_HSize(), y2 = y1;
+        } else {
+            x1 = p0x + comm.get_HSize() / 2, y1 = p0y, x2 = x1, y2 = p0y + comm.get_VSize();
+        }
+    }
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t L = int64_t(std::trunc(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy))));
+    if (L == 0) return plan;
+    const int64_t s = ScaleToPixels(caption.Size, zoom);
+    if (s < 5) return plan;
+    const int64_t h = polyline ? comm.get_Width() / 2 : comm.get_VSize() / 2;
+    const int64_t d = std::max<int64_t>(caption.Size + std::llabs(h) + 2, std::llabs(h));
+    const int64_t textWidth = (int64_t(std::min<size_t>(text.size(), 1u << 20)) + 2) * 2 * std::min<int64_t>(s, 1 << 24);
+    const int64_t along = L + textWidth;
+    const int64_t across = int64_t(std::ceil(double(d) * zoom * 0.01)) + 2;
+    PlanCaptionRows(y1 - along - across, s, text.size(), plan);
+    PlanCaptionRows(y1 + along + across, s, text.size(), plan);
+    return plan;
 }
 
 void TMapCommLevels::Paint(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx,

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "trelvane/model/icons/MapMark.h"
+#include "trelvane/model/render/MapDrawPlan.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const T
     const int64_t c = (int64_t(h) + b) / 2;
     const int64_t halfH = h / 2;
     const double reach = MarkReach(mark, fixed ? 1.0 : double(zoom) * 0.01);
-    const double devW = dc.Width(), devH = dc.Height();
+    // A band of a larger picture reaches only its own pixels.
+    const TRect shown = dc.DeviceRect();
 
     const int oldMode = dc.SetGraphicsMode(GM_ADVANCED);
     int64_t phase = 0;
@@ -129,8 +131,8 @@ void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const T
         // The device in the segment's frame (rotated back about (x1, y1)): only
         // marks that can reach it are drawn, the rest would be clipped anyway.
         double fxMin = INFINITY, fxMax = -INFINITY, fyMin = INFINITY, fyMax = -INFINITY;
-        for (double X : {0.0, devW})
-            for (double Y : {0.0, devH}) {
+        for (double X : {double(shown.Left), double(shown.Right)})
+            for (double Y : {double(shown.Top), double(shown.Bottom)}) {
                 const double fx = x1 + (X - x1) * cs + (Y - y1) * sn;
                 const double fy = y1 - (X - x1) * sn + (Y - y1) * cs;
                 fxMin = std::min(fxMin, fx), fxMax = std::max(fxMax, fx);
@@ -177,4 +179,42 @@ void DrawMarkedLine(TDeviceContext& dc, const TPoint* points, int count, const T
     dc.ModifyWorldTransform(TXForm(), MWT_IDENTITY);
     // Back to the caller's mode: later figures keep their usual edges.
     if (oldMode == GM_COMPATIBLE) dc.SetGraphicsMode(GM_COMPATIBLE);
+}
+
+int64_t MarkedLineReach(const TMapMark& mark, float zoom, int mode)
+{
+    // The clip of each segment: a frame a to either side along it and c across it.
+    int32_t w, h;
+    mark.GetSize(w, h);
+    if (mode != 2) h = RoundHalfAway(double(h) * double(zoom) * 0.01);
+    const int64_t a = ScaleToPixels(1, zoom);
+    const int64_t c = (int64_t(h) + ScaleToPixels(2, zoom)) / 2;
+    return std::llabs(a) + std::llabs(c) + 2;
+}
+
+void PlanMarkRows(const TMapMark& mark, int32_t dy, float zoom, TDrawPlan& plan)
+{
+    // As TMapMark::Draw places its figures, with the widest pen and the handles.
+    const double s = double(zoom) * 0.01;
+    int64_t pen = 0;
+    for (const TMapMarkFigure& f : mark.Figures()) {
+        int64_t top = INT64_MAX, bottom = INT64_MIN;
+        for (int32_t v : {f.Y1, f.Y2, f.Y3, f.Y4}) {
+            const int64_t p = Saturate((double(dy) + v) * s);
+            top = std::min(top, p);
+            bottom = std::max(bottom, p);
+        }
+        pen = std::max<int64_t>(pen, std::llabs(int64_t(Saturate(double(f.PenWidth) * s))));
+        plan.Add(top, bottom, 0);
+    }
+    if (plan.Touches) plan.Add(plan.Top, int64_t(plan.Bottom) - 1, pen / 2 + 5);
+}
+
+void PlanCaptionRows(int64_t y, int64_t height, size_t length, TDrawPlan& plan)
+{
+    if (height < 5) return; // drawn as nothing
+    // Turned about its corner, the text stays within its width and height of it;
+    // no glyph is wider than two cells.
+    const int64_t reach = (int64_t(std::min<size_t>(length, 1u << 20)) + 2) * 2 * std::min<int64_t>(height, 1 << 24) + 4;
+    plan.Add(y - reach, y + reach, 0);
 }

@@ -9,6 +9,7 @@
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/render/MapDrawPlan.h"
 #include "trelvane/model/render/MapDrawing.h"
 
 namespace {
@@ -110,11 +111,15 @@ struct TSavedState {
 
 class TObjectPainter {
 public:
-    TObjectPainter(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight, float zoom)
+    // dc may be null for planning only.
+    TObjectPainter(TDeviceContext* dc, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight, float zoom)
         : Dc(dc), X0(x0), Y0(y0), ViewWidth(viewWidth), ViewHeight(viewHeight), Zoom(zoom)
     {}
 
     bool Draw(const TMapObject& o, const TDrawState& st, int depth);
+    // What Draw answers, with the rows it can reach added to plan; draws nothing.
+    // Follows Draw step by step: a change to one belongs in the other.
+    bool Plan(const TMapObject& o, const TDrawState& st, int depth, TDrawPlan& plan) const;
 
 private:
     int32_t Px(double v) const { return ScaleToPixels(v, Zoom); }
@@ -124,18 +129,23 @@ private:
     bool DrawIcon(const TMapObject& o, const TDrawState& st, int depth);
     bool DrawComplexIcon(const TMapObject& o, const TDrawState& st, int32_t qx, int32_t qy);
     void DrawCaption(const TMapObject& o, const TDrawState& st, int32_t qx, int32_t qy);
+    bool PlanLine(const TMapObject& o, const TDrawState& st, TDrawPlan& plan) const;
+    bool PlanIcon(const TMapObject& o, const TDrawState& st, int depth, TDrawPlan& plan) const;
+    void PlanCaption(const TMapObject& o, const TDrawState& st, int32_t qx, int32_t qy, TDrawPlan& plan) const;
+    // The mark a line is drawn with (null for a plain polyline) and whether it keeps its size.
+    const TMapMark* LineMark(const TMapObject& o, uint8_t& fixedMark) const;
 
-    TDeviceContext& Dc;
+    TDeviceContext* Dc;
     int32_t X0, Y0, ViewWidth, ViewHeight;
     float Zoom;
 };
 
 void TObjectPainter::BlueFrame(int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    TSavedState saved(Dc);
-    Dc.SelectPen(TLogPen::Solid(1, kSelectionBlue));
-    Dc.SelectBrush(TLogBrush::Hollow());
-    Dc.Rectangle(l, t, r, b);
+    TSavedState saved(*Dc);
+    Dc->SelectPen(TLogPen::Solid(1, kSelectionBlue));
+    Dc->SelectBrush(TLogBrush::Hollow());
+    Dc->Rectangle(l, t, r, b);
 }
 
 bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
@@ -179,6 +189,104 @@ bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
     return drawn;
 }
 
+bool TObjectPainter::Plan(const TMapObject& o, const TDrawState& st, int depth, TDrawPlan& plan) const
+{
+    if (!o.Visible || !IsMapObjectKind(o.get_Type())) return false;
+    if (!(Zoom > 0)) return false;
+    const int64_t W = TruncToInt(double(ViewWidth) * 100 / double(Zoom));
+    const int64_t H = TruncToInt(double(ViewHeight) * 100 / double(Zoom));
+    const int64_t rx = int64_t(o.get_X()) - X0, ry = int64_t(o.get_Y()) - Y0;
+    if (rx > W || ry > H || rx + st.Width < 0 || ry + st.Height < 0) return false;
+    const double s = double(Zoom) * 0.01;
+    if (double(st.Width) * s < 2 && double(st.Height) * s < 2) return false;
+
+    const int32_t py = Px(double(ry)), ph = Px(double(st.Height)), py2 = Px(double(ry + st.Height));
+    const int32_t qx = TruncToInt((double(rx) + st.Width / 2) * s - st.Width / 2);
+    const int32_t qy = TruncToInt((double(ry) + st.Height / 2) * s - st.Height / 2);
+
+    bool drawn = true;
+    switch (o.get_Type()) {
+    case okRaster:
+        plan.Add(std::min<int64_t>(py, int64_t(py) + ph), std::max<int64_t>(py2, int64_t(py) + ph), 2);
+        plan.Add(py, py2, 2);
+        break;
+    case okLine:
+        if (!PlanLine(o, st, plan)) return false;
+        break;
+    case okIcon: drawn = PlanIcon(o, st, depth, plan); break;
+    case okComplexIcon: {
+        const TMapMarks* pictures = o.get_PictList();
+        drawn = pictures && st.PictIndex >= 0 && st.PictIndex < pictures->get_Count();
+        if (!drawn) break;
+        const TMapMark* picture = pictures->get_Items(st.PictIndex);
+        if (st.ConstSize) PlanMarkRows(*picture, qy, 100, plan);
+        else PlanMarkRows(*picture, Clamp32(int64_t(o.get_Y()) - Y0), Zoom, plan);
+        break;
+    }
+    }
+    if (drawn && o.Selected && (o.get_Type() == okIcon || o.get_Type() == okComplexIcon)) {
+        if (st.ConstSize) plan.Add(qy, int64_t(qy) + st.Height, 2);
+        else plan.Add(py, py2, 2);
+    }
+    PlanCaption(o, st, qx, qy, plan);
+    return drawn;
+}
+
+bool TObjectPainter::PlanLine(const TMapObject& o, const TDrawState& st, TDrawPlan& plan) const
+{
+    (void)st;
+    const std::vector<TMapPoint>& tops = o.Tops();
+    if (tops.size() < 2) return false;
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (const TMapPoint& t : tops) {
+        const int64_t y = Px(double(int64_t(t.Y) - Y0));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    // The pen about the outline; the red circles of a selected line's tops.
+    int64_t margin = std::max<int64_t>(std::llabs(int64_t(Px(double(o.LineWidth())))) / 2 + 2, o.Selected ? 5 : 0);
+    if (o.LineWidth() != 0) {
+        uint8_t fixedMark = 0;
+        if (const TMapMark* mark = LineMark(o, fixedMark))
+            margin = std::max(margin, MarkedLineReach(*mark, Zoom, fixedMark ? 2 : 1));
+    }
+    plan.Add(top, bottom, margin);
+    return true;
+}
+
+bool TObjectPainter::PlanIcon(const TMapObject& o, const TDrawState& st, int depth, TDrawPlan& plan) const
+{
+    if (o.get_MarkIndex() == -1) return false;
+    const TMapObject* entry = o.MarkEntry();
+    if (!entry || depth >= kMaxEntryDepth) return false;
+    const TDrawState es = EntryState(*entry, st.Color, st.ConstSize);
+    if (!st.ConstSize) {
+        TObjectPainter(nullptr, Clamp32(int64_t(X0) - o.get_X()), Clamp32(int64_t(Y0) - o.get_Y()), ViewWidth,
+                       ViewHeight, Zoom)
+            .Plan(*entry, es, depth + 1, plan);
+        return true;
+    }
+    const double s = double(Zoom) * 0.01;
+    const int32_t cx = TruncToInt((double(o.get_X()) + st.Width / 2) * s - st.Width / 2);
+    const int32_t cy = TruncToInt((double(o.get_Y()) + st.Height / 2) * s - st.Height / 2);
+    TObjectPainter(nullptr, TruncToInt(double(X0) * s - cx), TruncToInt(double(Y0) * s - cy), ViewWidth, ViewHeight,
+                   100)
+        .Plan(*entry, es, depth + 1, plan);
+    return true;
+}
+
+void TObjectPainter::PlanCaption(const TMapObject& o, const TDrawState& st, int32_t qx, int32_t qy,
+                                 TDrawPlan& plan) const
+{
+    (void)qx;
+    const AnsiString text = o.Caption();
+    if (text.empty()) return;
+    if (st.ConstSize) PlanCaptionRows(int64_t(qy) + o.CaptionY, o.CaptionSize, text.size(), plan);
+    else
+        PlanCaptionRows(Px(double(int64_t(o.get_Y()) - Y0 + o.CaptionY)), Px(double(o.CaptionSize)), text.size(),
+                        plan);
+}
+
 // Set pixels in the colour, clear pixels left alone, on any background: OR in the
 // shape as white, invert, OR in the inverted colour, invert back.
 void TObjectPainter::DrawRaster(const TMapObject& o, const TDrawState& st, int32_t px, int32_t py, int32_t pw,
@@ -193,10 +301,10 @@ void TObjectPainter::DrawRaster(const TMapObject& o, const TDrawState& st, int32
     const TBitmapInfo shapeInfo = MaskInfo(o.ShapePass());
     const TBitmapInfo colourInfo = MaskInfo(colour);
     const int32_t sw = st.Width, sh = st.Height;
-    Dc.StretchDIBits(px, py, pw, ph, 0, 0, sw, sh, bits.data(), bits.size(), shapeInfo, SRCPAINT);
-    Dc.PatBlt(px, py, pw, ph, DSTINVERT);
-    Dc.StretchDIBits(px, py, pw, ph, 0, 0, sw, sh, bits.data(), bits.size(), colourInfo, SRCPAINT);
-    Dc.PatBlt(px, py, pw, ph, DSTINVERT);
+    Dc->StretchDIBits(px, py, pw, ph, 0, 0, sw, sh, bits.data(), bits.size(), shapeInfo, SRCPAINT);
+    Dc->PatBlt(px, py, pw, ph, DSTINVERT);
+    Dc->StretchDIBits(px, py, pw, ph, 0, 0, sw, sh, bits.data(), bits.size(), colourInfo, SRCPAINT);
+    Dc->PatBlt(px, py, pw, ph, DSTINVERT);
 }
 
 bool TObjectPainter::DrawLine(const TMapObject& o, const TDrawState& st)
@@ -212,9 +320,9 @@ bool TObjectPainter::DrawLine(const TMapObject& o, const TDrawState& st)
     const COLORREF color = st.Color & 0xFFFFFF;
     const uint8_t lineWidth = o.LineWidth();
 
-    TSavedState saved(Dc);
+    TSavedState saved(*Dc);
     const bool polygon = lineWidth == 0;
-    Dc.SelectPen(TLogPen::Solid(Px(double(lineWidth)), polygon && ModelOptions().ContrastBorders ? 0 : color));
+    Dc->SelectPen(TLogPen::Solid(Px(double(lineWidth)), polygon && ModelOptions().ContrastBorders ? 0 : color));
     if (polygon) {
         TLogBrush brush = TLogBrush::Solid(color);
         if (o.Selected) {
@@ -223,43 +331,47 @@ bool TObjectPainter::DrawLine(const TMapObject& o, const TDrawState& st)
             // A fill pattern from a raster entry, fixed to the first top so that it
             // moves with the polygon. Any other entry, or none, fills solid.
             const TMapObject* entry = o.MarkEntry();
-            if (TBitmap* pattern = entry ? entry->MaskBitmap(Dc, o.ColorA, color) : nullptr) {
+            if (TBitmap* pattern = entry ? entry->MaskBitmap(*Dc, o.ColorA, color) : nullptr) {
                 brush = TLogBrush::FromPattern(pattern->Image());
                 delete pattern;
-                Dc.SetBrushOrg(points[0].X, points[0].Y);
+                Dc->SetBrushOrg(points[0].X, points[0].Y);
             }
         }
-        Dc.SelectBrush(brush);
-        Dc.SetBkMode(TRANSPARENT);
-        Dc.Polygon(points.data(), n);
+        Dc->SelectBrush(brush);
+        Dc->SetBkMode(TRANSPARENT);
+        Dc->Polygon(points.data(), n);
     } else {
-        const TMapMark* mark = nullptr;
         uint8_t fixedMark = 0;
-        if (o.get_MarkIndex() != -1) {
-            const TMapObject* entry = o.MarkEntry();
-            if (entry && entry->get_Type() == okComplexIcon && entry->get_PictList() &&
-                entry->get_PictList()->get_Count() > 0) {
-                const TMapMark* first = entry->get_PictList()->get_Items(0);
-                int32_t ew, eh;
-                first->Extent(ew, eh);
-                fixedMark = entry->ConstSize;
-                if (double(eh) * double(Zoom) * 0.01 > 2 || fixedMark) mark = first;
-            }
-        }
+        const TMapMark* mark = LineMark(o, fixedMark);
         if (mark) {
-            DrawMarkedLine(Dc, points.data(), n, *mark, Zoom, fixedMark ? 2 : 1);
+            DrawMarkedLine(*Dc, points.data(), n, *mark, Zoom, fixedMark ? 2 : 1);
             const TRegion view = TRegion::CreateRectRgn(0, 0, ViewWidth, ViewHeight);
-            Dc.SelectClipRgn(&view);
+            Dc->SelectClipRgn(&view);
         } else {
-            Dc.Polyline(points.data(), n);
+            Dc->Polyline(points.data(), n);
         }
     }
     if (o.Selected) {
-        Dc.SelectPen(TLogPen::Solid(1, kTopRed));
-        Dc.SelectBrush(TLogBrush::Solid(kTopRed));
-        for (const TPoint& p : points) Dc.Ellipse(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3);
+        Dc->SelectPen(TLogPen::Solid(1, kTopRed));
+        Dc->SelectBrush(TLogBrush::Solid(kTopRed));
+        for (const TPoint& p : points) Dc->Ellipse(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3);
     }
     return true;
+}
+
+const TMapMark* TObjectPainter::LineMark(const TMapObject& o, uint8_t& fixedMark) const
+{
+    fixedMark = 0;
+    if (o.get_MarkIndex() == -1) return nullptr;
+    const TMapObject* entry = o.MarkEntry();
+    if (!entry || entry->get_Type() != okComplexIcon || !entry->get_PictList() ||
+        entry->get_PictList()->get_Count() <= 0)
+        return nullptr;
+    const TMapMark* first = entry->get_PictList()->get_Items(0);
+    int32_t ew, eh;
+    first->Extent(ew, eh);
+    fixedMark = entry->ConstSize;
+    return double(eh) * double(Zoom) * 0.01 > 2 || fixedMark ? first : nullptr;
 }
 
 // Without an entry to show nothing of the icon itself is drawn and it does not
@@ -294,9 +406,9 @@ bool TObjectPainter::DrawComplexIcon(const TMapObject& o, const TDrawState& st, 
     if (!pictures || st.PictIndex < 0 || st.PictIndex >= pictures->get_Count()) return false;
     const TMapMark* picture = pictures->get_Items(st.PictIndex);
     if (st.ConstSize)
-        picture->Paint(Dc, qx, qy, 100);
+        picture->Paint(*Dc, qx, qy, 100);
     else
-        picture->Paint(Dc, Clamp32(int64_t(o.get_X()) - X0), Clamp32(int64_t(o.get_Y()) - Y0), Zoom);
+        picture->Paint(*Dc, Clamp32(int64_t(o.get_X()) - X0), Clamp32(int64_t(o.get_Y()) - Y0), Zoom);
     return true;
 }
 
@@ -304,16 +416,16 @@ void TObjectPainter::DrawCaption(const TMapObject& o, const TDrawState& st, int3
 {
     const AnsiString text = o.Caption();
     if (text.empty()) return;
-    const int oldMode = Dc.SetBkMode(TRANSPARENT);
+    const int oldMode = Dc->SetBkMode(TRANSPARENT);
     if (st.ConstSize) {
-        DrawCaptionText(Dc, Clamp32(int64_t(qx) + o.CaptionX), Clamp32(int64_t(qy) + o.CaptionY), o.CaptionAngle,
+        DrawCaptionText(*Dc, Clamp32(int64_t(qx) + o.CaptionX), Clamp32(int64_t(qy) + o.CaptionY), o.CaptionAngle,
                         o.get_CaptionColor(), 0, o.CaptionSize, text);
     } else {
-        DrawCaptionText(Dc, Px(double(int64_t(o.get_X()) - X0 + o.CaptionX)),
+        DrawCaptionText(*Dc, Px(double(int64_t(o.get_X()) - X0 + o.CaptionX)),
                         Px(double(int64_t(o.get_Y()) - Y0 + o.CaptionY)), o.CaptionAngle, o.get_CaptionColor(), 0,
                         Px(double(o.CaptionSize)), text);
     }
-    Dc.SetBkMode(oldMode);
+    Dc->SetBkMode(oldMode);
 }
 
 } // namespace
@@ -321,7 +433,15 @@ void TObjectPainter::DrawCaption(const TMapObject& o, const TDrawState& st, int3
 bool TMapObject::Draw(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight,
                       float zoom) const
 {
-    return TObjectPainter(dc, x0, y0, viewWidth, viewHeight, zoom).Draw(*this, OwnState(*this), 0);
+    return TObjectPainter(&dc, x0, y0, viewWidth, viewHeight, zoom).Draw(*this, OwnState(*this), 0);
+}
+
+TDrawPlan PlanDraw(const TMapObject& object, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight,
+                   float zoom)
+{
+    TDrawPlan plan;
+    plan.Drawn = TObjectPainter(nullptr, x0, y0, viewWidth, viewHeight, zoom).Plan(object, OwnState(object), 0, plan);
+    return plan;
 }
 
 TBitmap* TMapObject::MaskBitmap(TDeviceContext& dc, uint32_t setColor, uint32_t clearColor) const
