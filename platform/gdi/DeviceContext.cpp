@@ -62,7 +62,8 @@ TPoint TDeviceContext::DeviceOrigin() const { return D->Origin; }
 void TDeviceContext::SetBand(const TRect& rect)
 {
     D->HasBand = true;
-    D->Band = rect.IsEmpty() ? QRect() : QRect(rect.Left - D->Origin.X, rect.Top - D->Origin.Y, rect.Width(), rect.Height());
+    D->Band =
+        rect.IsEmpty() ? QRect() : QRect(rect.Left - D->Origin.X, rect.Top - D->Origin.Y, rect.Width(), rect.Height());
     if (D->Active) D->ApplyClip();
 }
 
@@ -540,7 +541,7 @@ void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush)
     if (!TData::CutRect(rect.Left, rect.Top, rect.Right, rect.Bottom, D->Limit(), q)) return;
     D->UseWorld();
     D->UseMode(QPainter::CompositionMode_SourceOver);
-    D->Painter.fillRect(q, qb);
+    D->FillQRect(q, qb);
 }
 
 bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop)
@@ -557,23 +558,23 @@ bool TDeviceContext::TData::PatternBlt(int x, int y, int w, int h, uint32_t rop)
     case PATCOPY:
         if (BrushNull) return true;
         UseMode(QPainter::CompositionMode_SourceOver);
-        Painter.fillRect(q, QtBrush);
+        FillQRect(q, QtBrush);
         return true;
     case BLACKNESS:
     case WHITENESS:
         UseMode(QPainter::CompositionMode_Source);
-        Painter.fillRect(q, rop == BLACKNESS ? Qt::black : Qt::white);
+        FillQRect(q, QBrush(rop == BLACKNESS ? Qt::black : Qt::white));
         return true;
     case PATINVERT:
         if (!RasterOps) return false;
         if (BrushNull) return true;
         UseMode(QPainter::RasterOp_SourceXorDestination);
-        Painter.fillRect(q, QtBrush);
+        FillQRect(q, QtBrush);
         return true;
     case DSTINVERT:
         if (!RasterOps) return false;
         UseMode(QPainter::RasterOp_NotDestination);
-        Painter.fillRect(q, Qt::black);
+        FillQRect(q, QBrush(Qt::black));
         return true;
     default: return false;
     }
@@ -616,6 +617,25 @@ bool TDeviceContext::TData::DrawImagePart(int x, int y, int w, int h, const QIma
     UseMode(mode);
     UseSmooth(StretchMode == HALFTONE && (target.width() != part.width() || target.height() != part.height()));
     const bool sameSurface = Target && source.constBits() == Target->constBits();
+    if (Turned()) {
+        // As FillTurned: a polygon in device pixels with the picture as its brush,
+        // so that bands of a picture draw it alike.
+        QImage piece = source.copy(part);
+        if (piece.hasAlphaChannel()) piece = piece.convertToFormat(QImage::Format_RGB32);
+        if (flipX || flipY) piece = piece.mirrored(flipX, flipY);
+        const QTransform t = Painter.worldTransform();
+        QBrush brush(piece);
+        brush.setTransform(QTransform::fromScale(target.width() / piece.width(), target.height() / piece.height()) *
+                           QTransform::fromTranslate(target.left(), target.top()) * t);
+        const QPolygonF device = t.map(QPolygonF(target));
+        Painter.save();
+        Painter.resetTransform();
+        Painter.setPen(Qt::NoPen);
+        Painter.setBrush(brush);
+        Painter.drawPolygon(device);
+        Painter.restore();
+        return true;
+    }
     if (flipX || flipY || sameSurface || source.hasAlphaChannel()) {
         // Copies only where they are needed: a mirror, a copy onto itself, or
         // alpha that a plain copy must not blend.
@@ -762,7 +782,8 @@ bool TDeviceContext::TextOut(int x, int y, std::string_view text)
     p.setWorldTransform(frame * D->PainterWorldTransform());
     D->PainterWorld = false;
     D->UseMode(QPainter::CompositionMode_SourceOver);
-    if (D->BkMode == OPAQUE) p.fillRect(QRect(ox, baseline - ascent, w, ascent + descent), ToQColor(D->BkColor));
+    if (D->BkMode == OPAQUE)
+        D->FillQRect(QRect(ox, baseline - ascent, w, ascent + descent), QBrush(ToQColor(D->BkColor)));
     if (D->PainterFont != f.Id) {
         p.setFont(f.Font);
         D->PainterFont = f.Id;

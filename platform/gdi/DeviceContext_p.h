@@ -234,7 +234,7 @@ struct TDeviceContext::TData {
     bool WorldIsShift = true; // a whole-pixel translation at most
     int ShiftX = 0, ShiftY = 0;
     bool HasClip = false;
-    QRegion Clip; // image pixels
+    QRegion Clip;  // image pixels
     TPoint Origin; // the picture pixel of image pixel (0, 0)
     bool HasBand = false;
     QRect Band; // image pixels
@@ -331,13 +331,44 @@ struct TDeviceContext::TData {
         return TRect(Origin.X, Origin.Y, Clamp32(int64_t(Origin.X) + Width()), Clamp32(int64_t(Origin.Y) + Height()));
     }
 
+    // Whether the painter's transform turns or shears. Qt fills a turned rectangle
+    // by a rule of its own whose pixels depend on the clip; as a polygon it comes
+    // out the same whatever part of the device a band clips away.
+    bool Turned() const { return Painter.worldTransform().type() > QTransform::TxScale; }
+
+    // A rectangle filled with a brush, pen and mix mode aside.
+    void FillQRect(const QRect& r, const QBrush& brush)
+    {
+        if (Turned())
+            FillTurned(r, brush);
+        else
+            Painter.fillRect(r, brush);
+    }
+
+    // A turned rectangle as a polygon in device pixels, drawn without a transform,
+    // its brush moved along.
+    void FillTurned(const QRect& r, QBrush brush)
+    {
+        const QTransform t = Painter.worldTransform();
+        brush.setTransform(brush.transform() * t);
+        const QPolygonF device = t.map(QPolygonF(QRectF(r)));
+        Painter.save();
+        Painter.resetTransform();
+        Painter.setPen(Qt::NoPen);
+        Painter.setBrush(brush);
+        Painter.drawPolygon(device);
+        Painter.restore();
+    }
+
     // The selected clip region cut to the band, on an active painter.
     void ApplyClip()
     {
         Painter.setWorldTransform(QTransform()); // clips are image pixels
         PainterWorld = false;
         if (!HasClip && !HasBand) {
-            Painter.setClipping(false);
+            // Not setClipping(false): Qt's raster painter then keeps drawing
+            // through the last clip region.
+            Painter.setClipRegion(QRegion(), Qt::NoClip);
             return;
         }
         QRegion r = HasClip ? (HasBand ? Clip.intersected(Band) : Clip) : QRegion(Band);
@@ -535,6 +566,11 @@ struct TDeviceContext::TData {
         if (Rects.empty()) return;
         UsePen(psNone);
         UseBrush(slot);
+        if (Turned()) {
+            const QBrush brush = Painter.brush();
+            for (const QRect& r : Rects) FillTurned(r, brush);
+            return;
+        }
         Painter.drawRects(Rects.data(), int(Rects.size()));
     }
 

@@ -48,19 +48,28 @@ TEST(PagePrint, BandsGiveTheOnePiecePicture)
     // A selection frame and background never reach paper.
     p.Page->SelectionRect[0] = 5, p.Page->SelectionRect[1] = 5;
     p.Page->SelectionRect[2] = 50, p.Page->SelectionRect[3] = 50;
-    QImage paper(220, 1320, QImage::Format_RGB32);
-    paper.fill(Qt::black);
-    {
-        TDeviceContext printer(paper);
-        // 200 px for 100 units: zoom 200; 1300 rows run in several bands.
-        ASSERT_TRUE(p.Page->PrintTo(printer, -3, -4, 100, 650, 10, 20, 200, 1300));
-        printer.Flush();
+    const int oldBands = ModelOptions().PaintBands;
+    // Printing bands of rows, each drawn in any number of bands at once.
+    for (int bands : {1, 2, 3, 7, 16}) {
+        ModelOptions().PaintBands = bands;
+        QImage paper(220, 1320, QImage::Format_RGB32);
+        paper.fill(Qt::black);
+        {
+            TDeviceContext printer(paper);
+            // 200 px for 100 units: zoom 200; 1300 rows run in several bands.
+            ASSERT_TRUE(p.Page->PrintTo(printer, -3, -4, 100, 650, 10, 20, 200, 1300));
+            printer.Flush();
+        }
+        const int32_t right = p.Page->SelectionRect[2];
+        p.Page->SelectionRect[2] = p.Page->SelectionRect[0];
+        const QImage expected = Screen(p, -3, -4, 200, 200, 1300);
+        p.Page->SelectionRect[2] = right;
+        EXPECT_EQ(paper.copy(10, 20, 200, 1300).convertToFormat(QImage::Format_RGB32),
+                  expected.convertToFormat(QImage::Format_RGB32))
+            << bands << " bands";
+        EXPECT_EQ(paper.pixel(5, 5), QColor(Qt::black).rgb()); // outside the destination
     }
-    p.Page->SelectionRect[2] = p.Page->SelectionRect[0];
-    const QImage expected = Screen(p, -3, -4, 200, 200, 1300);
-    EXPECT_EQ(paper.copy(10, 20, 200, 1300).convertToFormat(QImage::Format_RGB32),
-              expected.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(paper.pixel(5, 5), QColor(Qt::black).rgb()); // outside the destination
+    ModelOptions().PaintBands = oldBands;
 }
 
 TEST(PagePrint, NetworkAtTheZoomOfTheObjects)

@@ -102,8 +102,10 @@ void DrawItems(TDeviceContext& dc, const std::vector<TBandItem>& items, int32_t 
 {
     for (const TBandItem& item : items) {
         if (item.Top >= end || item.Bottom <= first) continue;
-        if (item.Object) item.Object->Draw(dc, x0, y0, widthPx, heightPx, zoom);
-        else item.Comm->Draw(dc, x0, y0, widthPx, heightPx, zoom);
+        if (item.Object)
+            item.Object->Draw(dc, x0, y0, widthPx, heightPx, zoom);
+        else
+            item.Comm->Draw(dc, x0, y0, widthPx, heightPx, zoom);
     }
 }
 
@@ -156,8 +158,9 @@ void TMapPage::PaintInBands(QImage& image, int32_t originY, int32_t x0, int32_t 
 {
     const int32_t w = image.width(), rows = image.height();
     const int32_t h = viewHeight > 0 ? viewHeight : rows;
-    const TLogBrush fill = screen ? TLogBrush::FromDescription(BackgroundBrush[0], BackgroundBrush[1], BackgroundBrush[2])
-                                  : TLogBrush::Solid(0xFFFFFF);
+    const TLogBrush fill = screen
+                               ? TLogBrush::FromDescription(BackgroundBrush[0], BackgroundBrush[1], BackgroundBrush[2])
+                               : TLogBrush::Solid(0xFFFFFF);
     const int bands = PaintBandCount(rows);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();

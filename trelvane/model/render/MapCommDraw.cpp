@@ -210,7 +210,8 @@ TDrawPlan PlanDraw(const TMapComm& comm, int32_t x0, int32_t y0, int32_t widthPx
     if (s < 5) return plan;
     const int64_t h = polyline ? comm.get_Width() / 2 : comm.get_VSize() / 2;
     const int64_t d = std::max<int64_t>(caption.Size + std::llabs(h) + 2, std::llabs(h));
-    const int64_t textWidth = (int64_t(std::min<size_t>(text.size(), 1u << 20)) + 2) * 2 * std::min<int64_t>(s, 1 << 24);
+    const int64_t textWidth =
+        (int64_t(std::min<size_t>(text.size(), 1u << 20)) + 2) * 2 * std::min<int64_t>(s, 1 << 24);
     const int64_t along = L + textWidth;
     const int64_t across = int64_t(std::ceil(double(d) * zoom * 0.01)) + 2;
     PlanCaptionRows(y1 - along - across, s, text.size(), plan);

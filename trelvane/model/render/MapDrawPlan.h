@@ -38,8 +38,7 @@ struct TDrawPlan {
 };
 
 // The arguments are those of TMapObject::Draw and TMapComm::Draw.
-TDrawPlan PlanDraw(const TMapObject& object, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight,
-                   float zoom);
+TDrawPlan PlanDraw(const TMapObject& object, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight, float zoom);
 TDrawPlan PlanDraw(const TMapComm& comm, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom);
 
 // The rows TMapMark::Draw at the offset dy and the zoom can reach.

@@ -215,6 +215,7 @@ void PlanCaptionRows(int64_t y, int64_t height, size_t length, TDrawPlan& plan)
     if (height < 5) return; // drawn as nothing
     // Turned about its corner, the text stays within its width and height of it;
     // no glyph is wider than two cells.
-    const int64_t reach = (int64_t(std::min<size_t>(length, 1u << 20)) + 2) * 2 * std::min<int64_t>(height, 1 << 24) + 4;
+    const int64_t reach =
+        (int64_t(std::min<size_t>(length, 1u << 20)) + 2) * 2 * std::min<int64_t>(height, 1 << 24) + 4;
     plan.Add(y - reach, y + reach, 0);
 }

@@ -219,14 +219,18 @@ bool TObjectPainter::Plan(const TMapObject& o, const TDrawState& st, int depth, 
         drawn = pictures && st.PictIndex >= 0 && st.PictIndex < pictures->get_Count();
         if (!drawn) break;
         const TMapMark* picture = pictures->get_Items(st.PictIndex);
-        if (st.ConstSize) PlanMarkRows(*picture, qy, 100, plan);
-        else PlanMarkRows(*picture, Clamp32(int64_t(o.get_Y()) - Y0), Zoom, plan);
+        if (st.ConstSize)
+            PlanMarkRows(*picture, qy, 100, plan);
+        else
+            PlanMarkRows(*picture, Clamp32(int64_t(o.get_Y()) - Y0), Zoom, plan);
         break;
     }
     }
     if (drawn && o.Selected && (o.get_Type() == okIcon || o.get_Type() == okComplexIcon)) {
-        if (st.ConstSize) plan.Add(qy, int64_t(qy) + st.Height, 2);
-        else plan.Add(py, py2, 2);
+        if (st.ConstSize)
+            plan.Add(qy, int64_t(qy) + st.Height, 2);
+        else
+            plan.Add(py, py2, 2);
     }
     PlanCaption(o, st, qx, qy, plan);
     return drawn;
@@ -281,10 +285,10 @@ void TObjectPainter::PlanCaption(const TMapObject& o, const TDrawState& st, int3
     (void)qx;
     const AnsiString text = o.Caption();
     if (text.empty()) return;
-    if (st.ConstSize) PlanCaptionRows(int64_t(qy) + o.CaptionY, o.CaptionSize, text.size(), plan);
+    if (st.ConstSize)
+        PlanCaptionRows(int64_t(qy) + o.CaptionY, o.CaptionSize, text.size(), plan);
     else
-        PlanCaptionRows(Px(double(int64_t(o.get_Y()) - Y0 + o.CaptionY)), Px(double(o.CaptionSize)), text.size(),
-                        plan);
+        PlanCaptionRows(Px(double(int64_t(o.get_Y()) - Y0 + o.CaptionY)), Px(double(o.CaptionSize)), text.size(), plan);
 }
 
 // Set pixels in the colour, clear pixels left alone, on any background: OR in the
@@ -436,8 +440,7 @@ bool TMapObject::Draw(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t viewWi
     return TObjectPainter(&dc, x0, y0, viewWidth, viewHeight, zoom).Draw(*this, OwnState(*this), 0);
 }
 
-TDrawPlan PlanDraw(const TMapObject& object, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight,
-                   float zoom)
+TDrawPlan PlanDraw(const TMapObject& object, int32_t x0, int32_t y0, int32_t viewWidth, int32_t viewHeight, float zoom)
 {
     TDrawPlan plan;
     plan.Drawn = TObjectPainter(nullptr, x0, y0, viewWidth, viewHeight, zoom).Plan(object, OwnState(object), 0, plan);
