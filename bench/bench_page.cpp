@@ -4,7 +4,12 @@
 //
 // Full view: the whole map at zoom 100. Detail: zoom 1000, a view of one percent
 // of the map, where what lies outside is skipped. The baseline draws the same
-// shapes once with plain QPainter from the same map coordinates.
+// shapes once with plain QPainter from the same map coordinates, on one thread.
+//
+// Bands: the page painted in one band and in the default number of bands (one per
+// core), beside the baseline, in five rounds that run the three one after the
+// other, so that the machine's noise hits all of them; the medians and their
+// ratios come last.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -13,9 +18,13 @@
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
+#include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -28,6 +37,7 @@
 #include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/model/render/PaintBands.h"
 
 namespace {
 
@@ -234,4 +244,100 @@ BENCHMARK(BM_PaintPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // Second argument: 1 with the box test.
 BENCHMARK(BM_PaintPageBaseline)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 
+constexpr int Rounds = 5;
+
+// One round's subject: the page in the given bands (0: the default), or the baseline.
+void PaintInRound(benchmark::State& state, int view, int bands, bool baseline)
+{
+    TScene& scene = Scene();
+    const TView v = Views[view];
+    if (baseline) {
+        for (auto _ : state) {
+            QImage image(ViewWidth, ViewHeight, QImage::Format_RGB32);
+            // The full view draws everything; the detail view is box-tested.
+            PaintBaseline(image, scene, v.X, v.Y, v.Zoom, view != 0);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        return;
+    }
+    scene.Page->SetView(nullptr, 0, 0, ViewWidth, ViewHeight);
+    scene.Page->set_Scale(v.Zoom);
+    scene.Page->ViewX = v.X;
+    scene.Page->ViewY = v.Y;
+    const int old = ModelOptions().PaintBands;
+    ModelOptions().PaintBands = bands;
+    for (auto _ : state) {
+        QImage image = scene.Page->RenderImage();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    ModelOptions().PaintBands = old;
+}
+
+const char* const Subjects[] = {"one band", "default bands", "baseline"};
+
+// The rounds: in each, for each view, one band, the default bands and the baseline.
+void RegisterRounds()
+{
+    for (int round = 0; round < Rounds; ++round)
+        for (int view = 0; view < 2; ++view)
+            for (int subject = 0; subject < 3; ++subject) {
+                const std::string name = std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject] +
+                                         "/round:" + std::to_string(round);
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                    PaintInRound(state, view, subject == 0 ? 1 : 0, subject == 2);
+                })->Unit(benchmark::kMillisecond);
+            }
+}
+
+// Shows every run as usual and keeps the rounds' times for the medians.
+class TRoundsReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            const size_t round = name.find("/round:");
+            if (name.rfind("Bands/", 0) != 0 || round == std::string::npos) continue;
+            Times[name.substr(0, round)].push_back(run.GetAdjustedRealTime());
+        }
+    }
+
+    void PrintMedians() const
+    {
+        std::printf("\nMedians of %d alternating rounds (ms), %d cores, %d default bands:\n", Rounds,
+                    QThread::idealThreadCount(), PaintBandCount(ViewHeight));
+        for (int view = 0; view < 2; ++view) {
+            double m[3] = {0, 0, 0};
+            for (int subject = 0; subject < 3; ++subject) {
+                auto it = Times.find(std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject]);
+                if (it == Times.end() || it->second.empty()) continue;
+                std::vector<double> t = it->second;
+                std::sort(t.begin(), t.end());
+                m[subject] = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+            }
+            if (m[2] <= 0) continue;
+            std::printf("  %-15s one band %8.2f (%.2f x baseline)  default bands %8.2f (%.2f x baseline)  "
+                        "baseline %8.2f\n",
+                        ViewNames[view], m[0], m[0] / m[2], m[1], m[1] / m[2], m[2]);
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> Times;
+};
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    EnsureGui();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterRounds();
+    TRoundsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintMedians();
+    benchmark::Shutdown();
+    return 0;
+}
