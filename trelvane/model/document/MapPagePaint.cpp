@@ -56,43 +56,68 @@ constexpr int32_t PrintBandRows = 512;
 
 // One thing to draw of a paint decided in bands, with the rows it can reach.
 struct TBandItem {
-    const TMapObject* Object = nullptr; // or
+    TMapObject* Object = nullptr; // or
     const TMapComm* Comm = nullptr;
     int32_t Top = 0, Bottom = 0;
 };
 
-// What the bands of a paint draw, decided in one pass before any of them starts,
-// in the order one band draws: the visible layers' objects, then the levels'
-// communications. The drawn lists are filled here, so that the bands only read
-// the model.
+// What the bands of a paint draw, decided before any of them starts, in the order
+// one band draws: the visible layers' objects, then the levels' communications.
+// The decisions only read the model and are made on the bands' threads, in
+// chunks; the drawn lists are then filled here in order, so that the bands only
+// read the model.
 void PlanItems(TMapPage& page, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom, bool fillDrawn,
-               std::vector<TBandItem>& items)
+               int threads, std::vector<TBandItem>& items)
 {
+    struct TLayerRun {
+        TMapObjects* Layer;
+        size_t First, End;
+    };
+    std::vector<TLayerRun> layers;
+    std::vector<TBandItem> all;
     for (int l = 0; l < page.LayerCount(); ++l) {
         TMapObjects* layer = page.Layer(l);
         if ((layer->Visible & 0xFF) == 0) continue; // keeps its last drawn list
-        std::vector<TMapObject*>* drawn = fillDrawn ? &layer->DrawnList() : nullptr;
-        if (drawn) drawn->clear();
-        const int n = layer->get_Count();
-        for (int i = 0; i < n; ++i) {
-            if (i + PrefetchAhead < n) Prefetch(layer->get_MapObject(i + PrefetchAhead));
-            TMapObject* object = layer->get_MapObject(i);
-            const TDrawPlan plan = PlanDraw(*object, x0, y0, widthPx, heightPx, zoom);
-            if (plan.Drawn && drawn) drawn->push_back(object);
-            if (plan.Touches) items.push_back(TBandItem{object, nullptr, plan.Top, plan.Bottom});
-        }
+        const size_t first = all.size();
+        for (int i = 0, n = layer->get_Count(); i < n; ++i) all.push_back(TBandItem{layer->get_MapObject(i), nullptr});
+        layers.push_back(TLayerRun{layer, first, all.size()});
     }
     const TMapCommLevels* levels = page.Communications();
     for (int l = 0; l < levels->get_Count(); ++l) {
         const TMapComms* level = levels->Layer(l);
         if (!level->Visible || level->Suppressed) continue;
-        const int n = level->get_Count();
-        for (int c = 0; c < n; ++c) {
-            if (c + PrefetchAhead < n) Prefetch(level->CommObject(c + PrefetchAhead));
-            const TMapComm* comm = level->CommObject(c);
-            const TDrawPlan plan = PlanDraw(*comm, x0, y0, widthPx, heightPx, zoom);
-            if (plan.Touches) items.push_back(TBandItem{nullptr, comm, plan.Top, plan.Bottom});
+        for (int c = 0, n = level->get_Count(); c < n; ++c) all.push_back(TBandItem{nullptr, level->CommObject(c)});
+    }
+
+    std::vector<TDrawPlan> plans(all.size());
+    const int chunks = int(std::clamp<size_t>(all.size() / 4096, 1, size_t(std::max(1, threads))));
+    RunBands(chunks, [&](int chunk) {
+        const size_t first = all.size() * size_t(chunk) / size_t(chunks);
+        const size_t end = all.size() * size_t(chunk + 1) / size_t(chunks);
+        for (size_t i = first; i < end; ++i) {
+            // Most things of a detail view are only looked at and skipped: fetch
+            // the next ones early so that looking does not wait on memory.
+            if (i + PrefetchAhead < end) {
+                const TBandItem& next = all[i + PrefetchAhead];
+                Prefetch(next.Object ? static_cast<const void*>(next.Object) : next.Comm);
+            }
+            const TBandItem& item = all[i];
+            plans[i] = item.Object ? PlanDraw(*item.Object, x0, y0, widthPx, heightPx, zoom)
+                                   : PlanDraw(*item.Comm, x0, y0, widthPx, heightPx, zoom);
         }
+    });
+
+    for (const TLayerRun& run : layers) {
+        if (!fillDrawn) break;
+        std::vector<TMapObject*>& drawn = run.Layer->DrawnList();
+        drawn.clear();
+        for (size_t i = run.First; i < run.End; ++i)
+            if (plans[i].Drawn) drawn.push_back(all[i].Object);
+    }
+    items.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!plans[i].Touches) continue;
+        items.push_back(TBandItem{all[i].Object, all[i].Comm, plans[i].Top, plans[i].Bottom});
     }
 }
 
@@ -178,7 +203,7 @@ void TMapPage::PaintInBands(QImage& image, int32_t originY, int32_t x0, int32_t 
     }
     // A part of a larger picture (a printing band) draws only what reaches it.
     std::vector<TBandItem> items;
-    PlanItems(*this, x0, y0, w, h, zoom, screen && fillDrawn, items);
+    PlanItems(*this, x0, y0, w, h, zoom, screen && fillDrawn, bands, items);
     RunBands(bands, [&](int band) {
         int first, end;
         BandRows(rows, bands, band, first, end);
