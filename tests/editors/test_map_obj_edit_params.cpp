@@ -1,5 +1,6 @@
 // The parameter tab's commands: colour and picture editors, and adding, deleting and
 // showing definitions through the dialog library.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -39,7 +40,8 @@ struct TParamsFixture : TMapFixture {
         Daza.FormAnswers.push_back([type, name](void* block) {
             auto* b = static_cast<NewParamBlock*>(block);
             b->TypeIndex = type;
-            std::strncpy(b->Name, name.c_str(), sizeof b->Name);
+            std::memset(b->Name, 0, sizeof b->Name);
+            std::memcpy(b->Name, name.data(), std::min(name.size(), sizeof b->Name - 1));
             return 1;
         });
     }
