@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <QIcon>
 #include <QImage>
@@ -512,6 +513,13 @@ QIcon ToolPicture(const std::string& name)
 }
 
 bool HasToolPicture(const std::string& name) { return ToolTable().count(name) || Painters().count(name); }
+
+std::vector<std::string> ToolPictureNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : ToolTable()) names.push_back(entry.first);
+    return names;
+}
 
 void SetToolPicture(TSpeedButton* button, const std::string& name)
 {

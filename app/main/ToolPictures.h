@@ -4,6 +4,7 @@
 // ("document-open") taken from the desktop's icon theme, or one of the program's own
 // pictures of the map's tools ("select", "polygon", "comm-line"), drawn by code.
 #include <string>
+#include <vector>
 
 #include <QIcon>
 
@@ -15,6 +16,8 @@ class TMenuItem;
 QIcon ToolPicture(const std::string& name);
 // Whether the name is a tool of the table or a drawn picture.
 bool HasToolPicture(const std::string& name);
+// The names of the table's tools.
+std::vector<std::string> ToolPictureNames();
 // Puts the picture on the button or item; without one it keeps its caption.
 void SetToolPicture(TSpeedButton* button, const std::string& name);
 void SetToolPicture(TMenuItem* item, const std::string& name);

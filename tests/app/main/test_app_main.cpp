@@ -35,6 +35,7 @@
 #include "app/libraries/DazaZazuzev.h"
 #include "app/main/MainWindow.h"
 #include "app/main/PageGeography.h"
+#include "app/main/ToolPictures.h"
 #include "app/settings/CredentialStore.h"
 #include "app/settings/Settings.h"
 #include "platform/dazazazuzev/DazaEntries.h"
@@ -612,6 +613,16 @@ bool Drawn(const QIcon& icon)
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) > 0) return true;
     return false;
+}
+
+TEST(ToolPictures, EveryToolOfTheTableHasAPicture)
+{
+    // Also the tools whose commands come later: a misspelt theme name would leave a blank.
+    for (const std::string& name : ToolPictureNames()) EXPECT_TRUE(Drawn(ToolPicture(name))) << name;
+    EXPECT_TRUE(Drawn(ToolPicture("document-open"))); // a freedesktop name directly
+    EXPECT_TRUE(Drawn(ToolPicture("comm-line")));     // one of ours directly
+    EXPECT_TRUE(ToolPicture("no-such-tool").isNull());
+    EXPECT_FALSE(HasToolPicture("no-such-tool"));
 }
 
 TEST_F(MainWindowTest, WhatTheUserSeesOfTheMainWindow)
