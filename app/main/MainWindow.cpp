@@ -19,8 +19,11 @@
 #include "platform/vcl/core/Cursors.h"
 #include "platform/vcl/core/Screen.h"
 #include "platform/vcl/dialogs/DialogServices.h"
+#include "trelvane/editors/MapFind.h"
+#include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/editors/MapObjEdit.h"
 #include "trelvane/editors/MapObjSelectDlg.h"
+#include "trelvane/editors/NodeEdit.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapHistory.h"
@@ -216,6 +219,9 @@ void TMap::BuildFormResource()
     EditMenu = item(MainMenu1->Items(), "Редактирование");
     N6 = item(EditMenu, "Новая страница");
     N6->OnClick = Method(this, &TMap::N6Click);
+    N52 = item(EditMenu, "Найти");
+    N52->SetShortCut(ShortCut('F', TShiftState(ssCtrl)));
+    N52->OnClick = Method(this, &TMap::N52Click);
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
@@ -234,6 +240,9 @@ void TMap::BuildFormResource()
     N14 = item(ViewMenu, "Редактор свойств", "SpeedButton14");
     N14->SetShortCut(ShortCut(VK_F1 + 10, TShiftState()));
     N14->OnClick = Method(this, &TMap::SpeedButton14Click);
+    N38 = item(ViewMenu, "Слои");
+    N38->SetShortCut(ShortCut(VK_F1 + 8, TShiftState()));
+    N38->OnClick = Method(this, &TMap::N38Click);
     SettingsMenu = item(MainMenu1->Items(), "Настройки");
     HelpMenu = item(MainMenu1->Items(), "Помощь");
     SetMenu(MainMenu1);
@@ -372,6 +381,7 @@ void TMap::FormCreate(TObject*)
     MapView->OnMouseUp = Method(this, &TMap::FormMouseUp);
     OnMouseWheel = Method(this, &TMap::FormMouseWheel);
     MapView->Show();
+    CreateEditingWindows();
 
     ObjEdit = new TMapObjEdit(nullptr);
     ObjEdit->Dialogs = FEditorDialogs;
@@ -435,11 +445,17 @@ void TMap::FormClose(TObject*, TCloseAction&)
         Document->Release();
         Document = nullptr;
     }
+    delete NodeEdit;
+    NodeEdit = nullptr;
+    delete LayersEdit;
+    LayersEdit = nullptr;
     if (ObjEdit) {
         ObjEdit->SetMapObject(nullptr);
         delete ObjEdit;
         ObjEdit = nullptr;
     }
+    delete FindWindow;
+    FindWindow = nullptr;
     if (PaletteDocument) {
         PaletteDocument->Release();
         PaletteDocument = nullptr;
@@ -510,7 +526,8 @@ void TMap::PageMenuClick(TObject* Sender)
         BackgroundItem->SetChecked(page->Background() && page->Background()->Visible);
         GridItem->SetChecked(page->GetGridStep() != 0);
     }
-    // The layers and find windows are shown the page here once they exist.
+    if (LayersEdit) LayersEdit->SetMapPage(pages->Current());
+    if (FindWindow) FindWindow->SetPage(pages->Current());
     FormPaint(this);
 }
 
@@ -529,7 +546,7 @@ void TMap::LevelMenuClick(TObject* Sender)
     }
     // The layers window's tab: its page control when it is the sender.
     auto* tabs = dynamic_cast<TPageControl*>(Sender);
-    int tab = tabs ? tabs->ActivePageIndex() : FStandIns->ActivePageIndex();
+    int tab = tabs ? tabs->ActivePageIndex() : (LayersEdit ? LayersEdit->get_ActivePageIndex() : 0);
     if (tab == 1 && GetCurrentCommLevel() != -1)
         CommTools->Show();
     else

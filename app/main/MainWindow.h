@@ -35,6 +35,9 @@ class TMouseEditor;
 class TStandInWindows;
 class TMapObjEdit;
 class TMapObjSelectDlg;
+class TMapLayersEdit;
+class TNodeEdit;
+class TMapFind;
 class TDazaEditorDialogs;
 
 // The mouse editing fields and the fixed tool buttons are the window's own fields.
@@ -66,6 +69,8 @@ public:
     TMenuItem* ViewMenu;
     TMenuItem* GridItem;       // "Координатная сетка"
     TMenuItem* BackgroundItem; // "Фон"
+    TMenuItem* N38 = nullptr;  // "Слои"
+    TMenuItem* N52 = nullptr;  // "Найти"
     TMenuItem* N25;            // "Страницы"
     TMenuItem* SettingsMenu;   // "Настройки", a command of the settings dialog
     TMenuItem* HelpMenu;       // "Помощь"
@@ -116,6 +121,11 @@ public:
     TMapObjSelectDlg* TemplatePicker = nullptr;
     TMenuItem* N14 = nullptr;              // "Редактор свойств"
     TSpeedButton* SpeedButton14 = nullptr; // "Редактор свойств"
+    // The layers and levels window, the node window and the find window (the main
+    // window owns them).
+    TMapLayersEdit* LayersEdit = nullptr;
+    TNodeEdit* NodeEdit = nullptr;
+    TMapFind* FindWindow = nullptr;
 
     // --- lifecycle ---
     void FormCreate(TObject* Sender);
@@ -159,12 +169,19 @@ public:
     // --- page and level menus ---
     void CreatePageMenu();
     void PageMenuClick(TObject* Sender);
-    // The layers window's tab or its current layer or level changed.
+    // The layers window's tab or its current layer or level changed: the tools that
+    // match are shown, with nothing under construction and nothing selected.
     void LevelMenuClick(TObject* Sender);
 
     // --- windows ---
     // Shows the property window when it is hidden, hides it when shown.
     void SpeedButton14Click(TObject* Sender);
+    // "Слои": shows the layers window when it is hidden, hides it when shown.
+    void N38Click(TObject* Sender);
+    // "Найти": opens the find window on the current page (or gives it the page).
+    void N52Click(TObject* Sender);
+    // The find window asks for a map point in the middle of the view.
+    void OnFindFocused(TObject* Sender, int32_t X, int32_t Y);
 
     // --- palettes ---
     void BuildPalettes();
@@ -227,6 +244,7 @@ private:
     void PlaceColorPanels();
     void CreateMouseTools();
     void DestroyMouseTools();
+    void CreateEditingWindows();
     TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
                              int tabOrder);
     // The layer (level) of the button's palette page that holds its template, or null.

@@ -10,7 +10,9 @@
 #include "app/tools/ToolButtonCommands.h"
 #include "app/tools/ViewDragTool.h"
 #include "platform/vcl/dialogs/DialogServices.h"
+#include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/editors/MapObjEdit.h"
+#include "trelvane/editors/NodeEdit.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -23,7 +25,7 @@ AnsiString R(const char* utf8) { return Utf8ToAnsi(utf8); }
 } // namespace
 
 // The window as the mouse tools see it.
-class TMapMouseHost final : public IMouseEditHost, public IPropertyWindow {
+class TMapMouseHost final : public IMouseEditHost, public IPropertyWindow, public ILayersWindow, public INodeWindow {
 public:
     explicit TMapMouseHost(TMap& map) : FMap(map) {}
     // The property window, while it exists.
@@ -42,6 +44,12 @@ public:
     void SetMapComm(TMapComm* comm) override
     {
         if (FMap.ObjEdit) FMap.ObjEdit->SetMapComm(comm);
+    }
+    // The layers window's tab and the node window, while they exist.
+    int ActivePageIndex() const override { return FMap.LayersEdit ? FMap.LayersEdit->get_ActivePageIndex() : 0; }
+    void ShowNode(TMapCommNode* node, int screenX, int screenY) override
+    {
+        if (FMap.NodeEdit) FMap.NodeEdit->ShowNode(node, screenX, screenY);
     }
     TMapDocument* Document() override { return FMap.Document; }
     TMapDocument* PaletteDocument() override { return FMap.PaletteDocument; }
@@ -83,8 +91,8 @@ public:
     }
     void ShowError(const AnsiString& text) override { ShowMessage(text); }
     IPropertyWindow& PropertyWindow() override { return *this; }
-    ILayersWindow& LayersWindow() override { return *FMap.FStandIns; }
-    INodeWindow& NodeWindow() override { return *FMap.FStandIns; }
+    ILayersWindow& LayersWindow() override { return *this; }
+    INodeWindow& NodeWindow() override { return *this; }
     IMarksList& MarksList() override { return *FMap.FStandIns; }
     ICommEdit& CommEdit() override { return *FMap.FStandIns; }
     ICommList& CommList() override { return *FMap.FStandIns; }
@@ -266,7 +274,7 @@ void TMap::PlaceColorPanels()
 
 int TMap::GetCurrentCommLevel() const
 {
-    if (!FStandIns || FStandIns->ActivePageIndex() == 0) return -1;
+    if (!LayersEdit || LayersEdit->get_ActivePageIndex() == 0) return -1;
     if (!Document || Document->Pages()->get_CurrentPage() < 0) return -1;
     TMapPage* page = Document->Pages()->Current();
     return page && page->Communications() ? page->Communications()->CurrentLevelIndex() : -1;

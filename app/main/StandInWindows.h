@@ -6,29 +6,12 @@
 
 #include "app/tools/EditingWindows.h"
 
-class TStandInWindows final : public ILayersWindow,
-                              public INodeWindow,
-                              public IMarksList,
+class TStandInWindows final : public IMarksList,
                               public ICommEdit,
                               public ICommList,
                               public IMarkEdit,
                               public ITileBackground {
 public:
-    // --- layers window: the layers tab until the window exists ---
-    int ActivePageIndex() const override { return ActiveTab; }
-    int ActiveTab = 0;
-
-    // --- node window ---
-    struct TNodeCall {
-        TMapCommNode* Node;
-        int X, Y;
-    };
-    void ShowNode(TMapCommNode* node, int screenX, int screenY) override
-    {
-        NodeCalls.push_back({node, screenX, screenY});
-    }
-    std::vector<TNodeCall> NodeCalls;
-
     // --- vector icon list: cancelled ---
     struct TMarksCall {
         TMapMarks* List;

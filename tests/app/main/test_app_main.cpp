@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "platform/vcl/controls/ListBox.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -45,7 +47,10 @@
 #include "tests/support/AppEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/vcl/VclTestHelpers.h"
+#include "trelvane/editors/MapFind.h"
+#include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/editors/MapObjSelectDlg.h"
+#include "trelvane/editors/NodeEdit.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -960,6 +965,131 @@ TEST_F(PaletteTest, ARightClickOpensThePickerAndAChoiceBecomesTheButtonsTemplate
     picker->Cancel(nullptr);
     EXPECT_EQ(picker->ItemIndex, -1);
     EXPECT_EQ(buttons[3]->Tag, 1);
+}
+
+// The editing windows in the running editor: opened from their menus, shown the
+// current page, and answered by the main window.
+TEST_F(MainWindowTest, TheLayersWindowsTabDecidesWhatIsEdited)
+{
+    TMap::SetCommandLineMap(WriteMap("layers.ovm"));
+    Start();
+    TMenuItem* layers = Window->FindMenuItem(Utf8ToAnsi("Слои"));
+    TMenuItem* find = Window->FindMenuItem(Utf8ToAnsi("Найти"));
+    ASSERT_TRUE(layers && find);
+    EXPECT_EQ(layers->ShortCut(), ShortCut(VK_F1 + 8, TShiftState()));
+    EXPECT_EQ(find->ShortCut(), ShortCut('F', TShiftState(ssCtrl)));
+    EXPECT_EQ(layers->Parent(), Window->ViewMenu);
+    EXPECT_EQ(find->Parent(), Window->EditMenu);
+
+    TMapLayersEdit* edit = Window->LayersEdit;
+    EXPECT_FALSE(edit->get_Visible());
+    layers->Click();
+    EXPECT_TRUE(edit->get_Visible());
+    EXPECT_EQ(edit->MapPage(), Window->Document->Pages()->Current());
+    EXPECT_EQ(edit->LayerList()->Items().Count(), 2);
+
+    // The levels tab with a current level: communications, their tools shown.
+    TMapCommLevels* levels = edit->MapPage()->Communications();
+    levels->SetCurrentLevelIndex(levels->Add());
+    edit->SetMapPage(edit->MapPage());
+    edit->PageControl()->SetActivePageIndex(1);
+    edit->PageControl()->OnChange(edit->PageControl());
+    EXPECT_EQ(Window->GetCurrentCommLevel(), 0);
+    EXPECT_TRUE(Window->CommTools->Visible());
+    EXPECT_FALSE(Window->MapTools->Visible());
+    edit->PageControl()->SetActivePageIndex(0);
+    edit->PageControl()->OnChange(edit->PageControl());
+    EXPECT_EQ(Window->GetCurrentCommLevel(), -1);
+    EXPECT_TRUE(Window->MapTools->Visible());
+    EXPECT_FALSE(Window->CommTools->Visible());
+    layers->Click();
+    EXPECT_FALSE(edit->get_Visible());
+
+    // Another page goes to the windows too.
+    Window->N25->Items(1)->Click();
+    EXPECT_EQ(edit->MapPage(), Window->Document->Pages()->Page(1));
+    EXPECT_EQ(Window->FindWindow->Page(), Window->Document->Pages()->Page(1));
+}
+
+TEST_F(MainWindowTest, DeletingTheLayerOrLevelOfAConstructionExtendsNothing)
+{
+    TMap::SetCommandLineMap(WriteMap("construction.ovm"));
+    Start();
+    TMapPage* page = Window->Document->Pages()->Current();
+    TMapLayersEdit* edit = Window->LayersEdit;
+    // A polygon begun on the current layer, then its layer deleted from the window.
+    Window->TBLine->SetDown(true);
+    Window->FormMouseDown(Window->MapView, mbLeft, TShiftState(ssLeft), 10, 10);
+    TMapObject* begun = Window->NewObject.get();
+    ASSERT_NE(begun, nullptr);
+    begun->AddRef();
+    const int tops = begun->get_TopsCount();
+    edit->LayerList()->SetItemIndex(page->CurrentLayerIndex);
+    AnswerForms("press 1\n");
+    edit->LayerMenu()->Items()->Items(1)->Click();
+    ASSERT_EQ(page->LayerCount(), 1);
+    Window->FormMouseMove(Window->MapView, TShiftState(), 50, 50);
+    Window->FormMouseDown(Window->MapView, mbLeft, TShiftState(ssLeft), 40, 40);
+    EXPECT_EQ(begun->get_TopsCount(), tops); // the polygon of the deleted layer stays as it was
+    EXPECT_NE(Window->NewObject.get(), begun);
+    begun->Release();
+
+    // A communication line begun on the current level, then the level deleted.
+    TMapCommLevels* levels = page->Communications();
+    levels->SetCurrentLevelIndex(levels->Add());
+    edit->SetMapPage(page);
+    edit->PageControl()->SetActivePageIndex(1);
+    edit->PageControl()->OnChange(edit->PageControl());
+    ASSERT_TRUE(Window->CommTools->Visible());
+    Window->TBCommLine->SetDown(true);
+    Window->TBCommLineClick(Window->TBCommLine);
+    Window->FormMouseDown(Window->MapView, mbLeft, TShiftState(ssLeft), 10, 10);
+    ASSERT_EQ(levels->Layer(0)->get_Count(), 1);
+    edit->LevelList()->SetItemIndex(0);
+    AnswerForms("press 1\n");
+    edit->LevelMenu()->Items()->Items(1)->Click();
+    ASSERT_EQ(levels->get_Count(), 0);
+    EXPECT_EQ(levels->CurrentLevelIndex(), -1);
+    Window->FormMouseDown(Window->MapView, mbLeft, TShiftState(ssLeft), 40, 40);
+    Window->FormMouseMove(Window->MapView, TShiftState(), 50, 50);
+    EXPECT_EQ(levels->get_Count(), 0);
+}
+
+TEST_F(MainWindowTest, FindOpensOnThePageAndCentresTheViewOnAHit)
+{
+    TMap::SetCommandLineMap(WriteMap("find.ovm"));
+    Start();
+    TMapPage* page = Window->Document->Pages()->Current();
+    TMapObject* square = page->Layer(1)->get_MapObject(0);
+    square->get_Params()->SetValueText(ObjectNameParamId, Utf8ToAnsi("Дом 5"));
+    square->CaptionX = 10;
+    Window->FindMenuItem(Utf8ToAnsi("Найти"))->Click();
+    TMapFind* find = Window->FindWindow;
+    ASSERT_TRUE(find->get_Visible());
+    EXPECT_EQ(find->Page(), page);
+    find->Memo()->SetText(Utf8ToAnsi("дом"));
+    find->Find(nullptr);
+    ASSERT_EQ(find->HitCount(), 1);
+
+    // Zoom 200 on a view 800 pixels wide: the point ends 200 units right of the origin.
+    Window->MapView->SetAlign(alNone);
+    Window->MapView->SetBounds(0, 0, 800, 400);
+    page->set_Scale(200);
+    find->ResultList()->ChooseItem(0);
+    find->ResultClick(find->ResultList());
+    int32_t x = 0, y = 0;
+    page->GetViewCoord(x, y);
+    EXPECT_EQ(x, 1200 + 10 - 200);
+    EXPECT_EQ(y, 2000 - 100);
+    // Shown already: the command hands it the page again.
+    find->Memo()->SetText("x");
+    Window->FindMenuItem(Utf8ToAnsi("Найти"))->Click();
+    EXPECT_EQ(find->HitCount(), 0);
+    EXPECT_EQ(find->Memo()->LineCount(), 1);
+    // A point far out: the origin is computed without overflow and kept in the band.
+    Window->OnFindFocused(nullptr, INT32_MIN, INT32_MIN);
+    page->GetViewCoord(x, y);
+    EXPECT_LE(int64_t(y), 0);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(WindowsTest, TheLevelSwitchEndsAPolygonClearsSelectionsAndShowsTheTools)
     EXPECT_FALSE(Window->CommTools->Visible());
 
     // The levels tab without a current level keeps the object tools.
-    Window->StandIns().ActiveTab = 1;
+    Window->LayersEdit->PageControl()->SetActivePageIndex(1);
     Page->Communications()->SetCurrentLevelIndex(-1);
     Window->LevelMenuClick(nullptr);
     EXPECT_TRUE(Window->MapTools->Visible());

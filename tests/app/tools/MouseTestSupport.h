@@ -12,6 +12,8 @@
 #include "app/main/MainWindow.h"
 #include "app/main/StandInWindows.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
+#include "trelvane/editors/MapLayersEdit.h"
+#include "trelvane/editors/NodeEdit.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -72,7 +74,7 @@ protected:
         TMapCommLevels* levels = Page->Communications();
         int at = levels->Add();
         levels->SetCurrentLevelIndex(at);
-        Window->StandIns().ActiveTab = 1;
+        Window->LayersEdit->PageControl()->SetActivePageIndex(1);
         Window->CommTools->Show();
         Window->MapTools->Hide();
         return levels->Layer(at);

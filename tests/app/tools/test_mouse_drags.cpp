@@ -171,11 +171,12 @@ TEST_F(MouseTest, RightReleasesOpenTheNodeWindowOrTheStateEditorThenTrace)
     Move(10, 10);
     Press(10, 10, mbRight);
     Release(10, 10, mbRight);
-    ASSERT_EQ(Window->StandIns().NodeCalls.size(), 1u);
-    EXPECT_EQ(Window->StandIns().NodeCalls[0].Node, line->Node(0));
+    ASSERT_EQ(Window->NodeEdit->Node(), line->Node(0));
+    EXPECT_TRUE(Window->NodeEdit->Form()->Visible());
     const TPoint screen = Window->MapView->ClientToScreen(TPoint{10, 10});
-    EXPECT_EQ(Window->StandIns().NodeCalls[0].X, screen.X);
-    EXPECT_EQ(Window->StandIns().NodeCalls[0].Y, screen.Y);
+    EXPECT_EQ(Window->NodeEdit->Form()->Left(), screen.X);
+    EXPECT_EQ(Window->NodeEdit->Form()->Top(), screen.Y);
+    Window->NodeEdit->Form()->Hide();
 
     int mark = Doc->CommMarks()->Add();
     Doc->CommMarks()->get_Items(mark)->AddFigure(mfRectangle, 0, 0, 10, 10, 0, 0, 0, 0, 0, 0xFF, 1);
@@ -287,7 +288,7 @@ TEST_F(MouseTest, AConstructionDroppedFromItsLevelOrLayerIsNotExtended)
     EXPECT_EQ(Window->NewCommLevel.get(), nullptr);
     (void)level;
 
-    Window->StandIns().ActiveTab = 0;
+    Window->LayersEdit->PageControl()->SetActivePageIndex(0);
     Window->CommTools->Hide();
     Window->TBLine->SetDown(true);
     Press(10, 10);
