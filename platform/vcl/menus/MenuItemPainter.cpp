@@ -1,6 +1,7 @@
 #include "platform/vcl/menus/MenuItemPainter.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -111,6 +112,14 @@ public:
         TMenuItem* item = ItemOf(option, widget);
         {
             TDeviceContext dc(image);
+            // The canvas carries the menu's font, as the platform hands it to the painter.
+            QFont font = widget ? widget->font() : QApplication::font();
+            TLogFont lf;
+            lf.FaceName = QStringToAnsi(font.family());
+            lf.Height = -(font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72));
+            lf.Weight = font.bold() ? FW_BOLD : FW_NORMAL;
+            lf.Italic = font.italic();
+            dc.SelectFont(lf);
             if (item && item->OnDrawItem) {
                 try {
                     item->OnDrawItem(item, dc, r, selected);
