@@ -425,3 +425,19 @@ TEST(AutomationHost, ValuesKeepTheirDefinitionsAfterTheirOwnerWent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AutomationHost, AnObjectDeletedFromItsLayerForgetsTheIconCollection)
+{
+    auto* map = new TAutomationMap;
+    TOwned<IDispatch> icon = GetObj(map->Layer, "MapObject", 1);
+    EXPECT_EQ(Put(icon.get(), "MarkIndex", 0).Int(), 0);
+    EXPECT_EQ(Get(icon.get(), "Width").Int(), 8);
+    Call(map->Layer, "Delete", 1);
+    delete map;
+    EXPECT_EQ(Put(icon.get(), "MarkIndex", 0).Int(), 0);
+    EXPECT_EQ(Get(icon.get(), "Width").Int(), 0);
+}
+
+} // namespace

@@ -36,7 +36,10 @@ void TMapObjects::Clear(bool unbind)
     std::vector<TMapObject*> objects;
     objects.swap(FObjects);
     FDrawn.clear();
-    for (TMapObject* o : objects) o->Release();
+    for (TMapObject* o : objects) {
+        o->DetachOwner();
+        o->Release();
+    }
 }
 
 void TMapObjects::DetachOwner()
@@ -138,6 +141,8 @@ void TMapObjects::Delete(int i)
     FObjects.erase(FObjects.begin() + i);
     // The page must not find a released object in its last paint's list.
     ForgetDrawn(o);
+    // A script may keep the object: it then has no page or icon collection.
+    o->DetachOwner();
     o->Release();
 }
 
