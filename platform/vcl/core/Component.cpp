@@ -29,9 +29,22 @@ TComponent* TComponent::FindComponent(const AnsiString& name) const
     return nullptr;
 }
 
+bool IsValidIdent(const AnsiString& name)
+{
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+    }
+    return true;
+}
+
 void TComponent::SetName(const AnsiString& name)
 {
-    if (FOwner) {
+    if (!name.empty() && !IsValidIdent(name))
+        throw EComponentError("Component name \"" + name + "\" is not a valid identifier");
+    if (FOwner && !name.empty()) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this) throw EComponentError("A component named " + name + " already exists");
     }

@@ -12,6 +12,9 @@ class EComponentError : public Exception {
     using Exception::Exception;
 };
 
+// An identifier: a letter or "_" first, then letters, digits and "_" (ASCII only).
+bool IsValidIdent(const AnsiString& name);
+
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* owner);
@@ -27,9 +30,12 @@ public:
     TComponent* FindComponent(const AnsiString& name) const;
 
     const AnsiString& Name() const { return FName; }
-    // Names are unique among one owner's components; a taken name raises EComponentError.
+    // A name is empty or an identifier (a letter or "_", then letters, digits and "_"),
+    // unique among one owner's components; an invalid or taken name raises
+    // EComponentError and leaves the old name.
     void SetName(const AnsiString& name);
-    int32_t Tag = 0;
+    // Wide enough to hold a pointer.
+    intptr_t Tag = 0;
 
     // Frees every owned component, the last created first.
     void DestroyComponents();

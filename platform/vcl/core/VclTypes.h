@@ -49,7 +49,8 @@ private:
     uint8_t FBits = 0;
 };
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// alCustom controls are placed by their parent's own rule; the plain parents leave them.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 // Cursor numbers of the screen's table: the standard ones are negative, the program's
 // own are loaded under positive numbers.

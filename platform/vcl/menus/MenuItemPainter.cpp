@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -96,11 +97,36 @@ TMenuItem* ItemOf(const QStyleOption* option, const QWidget* widget)
 }
 
 class TOwnerDrawMenuStyle : public QProxyStyle {
+    // An entry of a menu bar whose item has its own bar drawing; false for the others.
+    static bool DrawBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget)
+    {
+        auto* bar = qobject_cast<const QMenuBar*>(widget);
+        if (!bar) return false;
+        TMenuItem* item = TMenuItem::FromAction(bar->actionAt(option->rect.center()));
+        if (!item || !item->OnAdvancedDrawItem) return false;
+        QImage image(option->rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TOwnerDrawState state = 0;
+        if (option->state & (State_Selected | State_Sunken)) state |= odSelected;
+        if (option->state & State_MouseOver) state |= odHotLight;
+        if (!(option->state & State_Enabled)) state |= odDisabled;
+        {
+            TDeviceContext dc(image);
+            try {
+                item->OnAdvancedDrawItem(item, dc, TRect(0, 0, image.width(), image.height()), state);
+            } catch (...) {}
+            dc.Flush();
+        }
+        painter->drawImage(option->rect.topLeft(), image);
+        return true;
+    }
+
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
         auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && mi && !option->rect.isEmpty() && DrawBarItem(option, painter, widget)) return;
         if (element != CE_MenuItem || !mi || option->rect.isEmpty()) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;

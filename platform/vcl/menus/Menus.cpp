@@ -263,14 +263,19 @@ void TMenuItem::Rebuild()
     if (QWidget* c = Container()) {
         // A menu with nothing to choose in it is not shown.
         QList<QAction*> shown;
-        for (TMenuItem* item : FItems)
+        bool ownDraw = false;
+        for (TMenuItem* item : FItems) {
             if (item->FVisible && (item->IsSeparator() || item->HasChoices())) shown << item->FAction;
+            ownDraw = ownDraw || item->OnDrawItem || item->OnAdvancedDrawItem;
+        }
         QList<QAction*> now = c->actions();
         if (now.size() != shown.size() || !std::equal(now.cbegin(), now.cend(), shown.cbegin())) {
             for (QAction* a : c->actions()) c->removeAction(a);
             c->addActions(shown);
         }
         for (TMenuItem* item : FItems) item->UpdateHiddenShortcuts();
+        // A menu or menu bar whose items draw themselves goes through the owner-draw style.
+        if (ownDraw && c->style() != OwnerDrawMenuStyle()) c->setStyle(OwnerDrawMenuStyle());
     }
     // Whether this menu has anything to choose may have changed for the one above.
     if (FParent) FParent->Rebuild();

@@ -23,6 +23,11 @@ class TMainMenu;
 // Owner-drawn items: the handler paints the item into rect on the context.
 using TMenuDrawItemEvent = std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, int& Width, int& Height)>;
+// The state an entry of a menu bar is drawn in.
+enum TOwnerDrawStateFlag : uint16_t { odSelected = 0x0001, odDisabled = 0x0004, odHotLight = 0x0200 };
+using TOwnerDrawState = uint16_t;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, TOwnerDrawState State)>;
 
 // Virtual key codes used in shortcuts.
 constexpr uint16_t VK_BACK = 0x08;
@@ -86,6 +91,8 @@ public:
     // drop-down with such items. A menu title without any is not shown on its menu.
     bool HasChoices() const;
     bool IsSeparator() const;
+    // Draws the item where it is an entry of a menu bar.
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Raises EListError for an index outside 0..count-1.
