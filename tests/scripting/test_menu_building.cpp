@@ -165,7 +165,7 @@ TEST_F(TMenusFixture, MainMenuEntriesDrawThemselves)
     image.fill(Qt::black);
     {
         TDeviceContext dc(image);
-        TMapMenuItem::DrawTopItem(top, dc, TRect(0, 0, 60, 20), odSelected | odHotLight);
+        TMapMenuItem::DrawTopItem(top, dc, TRect(0, 0, 60, 20), mdsSelected | mdsHotLight);
         dc.Flush();
     }
     EXPECT_EQ(image.pixel(30, 18), 0xFFE0E0FFu);

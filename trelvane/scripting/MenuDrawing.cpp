@@ -37,14 +37,14 @@ void TMapMenuItem::DrawTopItem(TObject* sender, TDeviceContext& canvas, TRect re
     AnsiString text = DrawnCaption(item->Caption());
     COLORREF brush = 0xFFFFFF;
     COLORREF font = 0x000000;
-    if (state & odSelected) {
+    if (state & mdsSelected) {
         brush = 0xFFE0E0;
         font = 0xFF0000;
     }
     canvas.SelectFont(MenuFont());
     canvas.SetTextColor(font);
     TextRect(canvas, rect, rect.Left + 5, rect.Top + 1, text, brush);
-    if (state & odHotLight) {
+    if (state & mdsHotLight) {
         canvas.SelectPen(TLogPen::Solid(1, 0xFF0000));
         canvas.SelectBrush(TLogBrush::Solid(0xFFE0E0));
         canvas.Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom);

@@ -177,3 +177,12 @@ void TButton::Click()
     if (TForm* form = ParentForm(this)) form->SetModalResult(ModalResult);
     TControl::Click();
 }
+
+void TBitBtn::SetGlyph(const QImage& glyph)
+{
+    FGlyph = glyph;
+    if (auto* w = static_cast<QPushButton*>(Widget())) {
+        w->setIcon(QIcon(QPixmap::fromImage(glyph)));
+        w->setIconSize(glyph.size());
+    }
+}

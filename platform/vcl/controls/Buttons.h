@@ -66,3 +66,14 @@ public:
 protected:
     bool NativeMouse() const override { return true; }
 };
+
+// A push button that can show a glyph beside its caption.
+class TBitBtn : public TButton {
+public:
+    explicit TBitBtn(TComponent* owner) : TButton(owner) {}
+    const QImage& Glyph() const { return FGlyph; }
+    void SetGlyph(const QImage& glyph);
+
+private:
+    QImage FGlyph;
+};

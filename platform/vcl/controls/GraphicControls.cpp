@@ -36,14 +36,36 @@ TRect TImage::PictureRect() const
     return TRect(x, y, x + w, y + h);
 }
 
+void TImage::SetAutoSize(bool autoSize)
+{
+    FAutoSize = autoSize;
+    PictureChanged();
+}
+
+void TImage::PictureChanged()
+{
+    if (FAutoSize && !FPicture.Empty()) SetBounds(FLeft, FTop, FPicture.Width(), FPicture.Height());
+    Invalidate();
+}
+
 void TImage::Paint()
 {
     QWidget* w = EventWidget();
     if (!w || FPicture.Empty()) return;
     TRect r = PictureRect();
+    QImage picture = FPicture.Image();
+    if (Transparent) {
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        QRgb key = picture.pixel(0, picture.height() - 1);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (line[x] == key) line[x] = 0;
+        }
+    }
     QPainter p(w);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), FPicture.Image());
+    p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
 }
 
 TBevel::TBevel(TComponent* owner) : TControl(owner)

@@ -16,6 +16,13 @@ public:
     // Scales the picture to fit, keeping its sides' ratio.
     bool Proportional = false;
     bool Center = false;
+    // The colour of the picture's bottom-left pixel lets the background show through.
+    bool Transparent = false;
+    // The control takes the picture's size, now and whenever the picture changes.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool autoSize);
+    // Call after changing the picture: sizes an auto-sized image and repaints.
+    void PictureChanged();
     // Where the picture lands in the control for the settings above.
     TRect PictureRect() const;
 
@@ -24,6 +31,7 @@ protected:
 
 private:
     TBitmap FPicture;
+    bool FAutoSize = false;
 };
 
 enum TBevelShape { bsBox, bsFrame };

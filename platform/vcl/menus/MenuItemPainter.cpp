@@ -106,10 +106,10 @@ class TOwnerDrawMenuStyle : public QProxyStyle {
         if (!item || !item->OnAdvancedDrawItem) return false;
         QImage image(option->rect.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
-        TOwnerDrawState state = 0;
-        if (option->state & (State_Selected | State_Sunken)) state |= odSelected;
-        if (option->state & State_MouseOver) state |= odHotLight;
-        if (!(option->state & State_Enabled)) state |= odDisabled;
+        TMenuDrawState state = 0;
+        if (option->state & (State_Selected | State_Sunken)) state |= mdsSelected;
+        if (option->state & State_MouseOver) state |= mdsHotLight;
+        if (!(option->state & State_Enabled)) state |= mdsDisabled;
         {
             TDeviceContext dc(image);
             try {

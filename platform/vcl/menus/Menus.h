@@ -24,10 +24,10 @@ class TMainMenu;
 using TMenuDrawItemEvent = std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, int& Width, int& Height)>;
 // The state an entry of a menu bar is drawn in.
-enum TOwnerDrawStateFlag : uint16_t { odSelected = 0x0001, odDisabled = 0x0004, odHotLight = 0x0200 };
-using TOwnerDrawState = uint16_t;
+enum TMenuDrawStateFlag : uint16_t { mdsSelected = 0x0001, mdsDisabled = 0x0004, mdsHotLight = 0x0200 };
+using TMenuDrawState = uint16_t;
 using TAdvancedMenuDrawItemEvent =
-    std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, TOwnerDrawState State)>;
+    std::function<void(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, TMenuDrawState State)>;
 
 // Virtual key codes used in shortcuts.
 constexpr uint16_t VK_BACK = 0x08;
