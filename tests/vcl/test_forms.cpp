@@ -32,6 +32,7 @@
 #include "platform/vcl/dialogs/FileDialogs.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "platform/vcl/menus/Menus.h"
+#include "tests/vcl/VclTestHelpers.h"
 
 namespace {
 
@@ -410,6 +411,33 @@ TEST(Forms, CreateFormSetsTheReferenceBeforeTheCreationHandler)
     EXPECT_EQ(TProbeForm::Made->Owner(), Application);
     delete TProbeForm::Made;
     EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Forms, APressInAnotherWindowDeactivatesAndHidingGivesTheMainFormBack)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->Show();
+    TForm tool(nullptr);
+    tool.SetBorderStyle(bsNone);
+    int deactivated = 0, activated = 0;
+    tool.OnDeactivate = [&](TObject*) { ++deactivated; };
+    main->OnActivate = [&](TObject*) { ++activated; };
+    tool.Show();
+    EXPECT_EQ(TForm::ActiveForm(), &tool);
+    ClickAt(tool.EventWidget(), QPoint(5, 5)); // inside: still active
+    EXPECT_EQ(deactivated, 0);
+    ClickAt(main->EventWidget(), QPoint(5, 5));
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_EQ(activated, 1);
+    EXPECT_EQ(TForm::ActiveForm(), main);
+
+    tool.Show();
+    tool.Hide(); // hidden while active: no deactivation, the main form goes on
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_EQ(TForm::ActiveForm(), main);
+    delete main;
+    EXPECT_EQ(TForm::ActiveForm(), nullptr);
 }
 
 TEST(Forms, ChoosersAreAnsweredInAdvance)

@@ -292,8 +292,15 @@ void TForm::SetVisible(bool visible)
     QWidget* w = Widget();
     if (!w) return;
     if (!visible) {
+        bool wasActive = TFormActivation::Get().Active() == this;
         TFormActivation::Get().Forget(this);
         w->hide();
+        // The user goes on in the main window, as when the platform hides the active form.
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        if (wasActive && main && main != this && main->Visible() && !main->FParent && main->Widget()) {
+            main->Widget()->activateWindow();
+            TFormActivation::Get().Activate(main);
+        }
         return;
     }
     if (!FShownOnce && Position != poDesigned && qGuiApp) {
