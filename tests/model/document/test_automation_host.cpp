@@ -441,3 +441,23 @@ TEST(AutomationHost, AnObjectDeletedFromItsLayerForgetsTheIconCollection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AutomationHost, LevelsHeldAfterTheirPageWent)
+{
+    TAutomationMap map;
+    map.Comm->Node(0)->BoundObject() = {0, 0};
+    TOwned<IDispatch> levels = GetObj(map.Page, "Communications");
+    TOwned<IDispatch> node = GetObj(GetObj(GetObj(levels.get(), "Layer", 0).get(), "CommObject", 0).get(), "Node", 0);
+    EXPECT_EQ(Get(node.get(), "MapObject").Obj(), static_cast<IDispatch*>(map.Line));
+    Call(map.Doc->Pages(), "Delete", 0); // the page goes; the host keeps its levels
+    EXPECT_EQ(Get(node.get(), "MapObject").Type(), VT_NULL);
+    // Links among the levels still lead somewhere.
+    EXPECT_EQ(Call(map.Comm->Node(1), "GetLink", 0, 0, 0).Type(), VT_DISPATCH);
+    EXPECT_EQ(Get(levels.get(), "Count").Int(), 2);
+    Call(levels.get(), "BuildModel");
+    CallEverything(levels.get());
+}
+
+} // namespace

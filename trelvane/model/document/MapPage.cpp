@@ -70,7 +70,8 @@ void TMapPage::Init()
 
 TMapPage::~TMapPage()
 {
-    FCommunications->SetLayersEdit(nullptr);
+    // A script may keep the levels: they go on without the page and its icons.
+    FCommunications->DetachOwner();
     FCommunications->Release();
     FCommunications = nullptr; // deleting the layers below renumbers nothing now
     FPageValues->Release();
