@@ -78,7 +78,7 @@ TEST(MapObjSelectDlg, ThumbnailsFitTheInnerBox)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(QColor(image.pixel(24, 24)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(image.pixel(18, 18)), QColor(0x9F, 0x9F, 0x9F));
-    EXPECT_EQ(QColor(image.pixel(51 + 25, 25)), QColor(0x9F, 0x9F, 0x9F)); // an empty cell
+    EXPECT_EQ(QColor(image.pixel(50 + 25, 25)), QColor(0x9F, 0x9F, 0x9F)); // an empty cell
 }
 
 TEST(MapObjSelectDlg, AClickChoosesAnyCellAndAPressElsewhereCancels)
@@ -86,7 +86,7 @@ TEST(MapObjSelectDlg, AClickChoosesAnyCellAndAPressElsewhereCancels)
     TPickerFixture f;
     f.Fill(7);
     f.Picker.ShowObjects(f.Layer, 0, 0);
-    ClickAt(f.Picker.Grid()->EventWidget(), QPoint(2 * 51 + 10, 51 + 10)); // row 1, column 2: empty
+    ClickAt(f.Picker.Grid()->EventWidget(), QPoint(2 * 50 + 10, 50 + 10)); // row 1, column 2: empty
     EXPECT_EQ(f.Chosen, std::vector<int>{7});
     EXPECT_FALSE(f.Picker.Form()->Visible());
 
@@ -111,6 +111,12 @@ TEST(MapObjSelectDlg, TheHintNamesTheItemUnderTheMouseInTheScrolledGrid)
     EXPECT_EQ(f.Picker.Grid()->Hint(), "item 6");
     f.Picker.GridMouseMove(nullptr, TShiftState(), 10, 170); // row 3 + 1: position 20, no item
     EXPECT_EQ(f.Picker.Grid()->Hint(), "");
+    // The hint and the click name the same cell right up to its edge.
+    int col = -1, row = -1;
+    ASSERT_TRUE(f.Picker.Grid()->MouseToCell(249, 49, col, row));
+    EXPECT_EQ(row * 5 + col, 9);
+    f.Picker.GridMouseMove(nullptr, TShiftState(), 249, 49);
+    EXPECT_EQ(f.Picker.Grid()->Hint(), "item 9");
     EXPECT_TRUE(f.Picker.Grid()->ShowHint());
 }
 

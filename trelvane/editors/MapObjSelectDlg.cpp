@@ -32,6 +32,8 @@ TMapObjSelectDlg::TMapObjSelectDlg(TWinControl* parent)
     FGrid->SetColor(Grey);
     FGrid->SetDefaultColWidth(CellSize);
     FGrid->SetDefaultRowHeight(CellSize);
+    // No grid lines: cells lie every 50 pixels, as the hint reckons positions.
+    FGrid->SetGridLineWidth(0);
     FGrid->SetColCount(Columns);
     FGrid->SetRowCount(3);
     FGrid->OnSelectCell = Method(this, &TMapObjSelectDlg::SelectCell);
