@@ -63,6 +63,13 @@ TEST_F(ListBoxes, ItemsAreMeasuredAndDrawnWithTheirState)
     EXPECT_EQ(list->ItemAtPos(5, 35), 2);
     EXPECT_EQ(list->ItemAtPos(5, 99), 3);
     EXPECT_EQ(list->ItemAtPos(5, 100), -1);
+    // Chosen while small, the list scrolls to the item; grown, it shows all from the top.
+    list->SetBounds(0, 0, 200, 35);
+    list->SetItemIndex(2); // 30 pixels high: alone at the top
+    EXPECT_EQ(list->TopIndex(), 2);
+    list->SetBounds(0, 0, 200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TopIndex(), 0);
     list->SetItemIndex(9);
     EXPECT_EQ(list->ItemIndex(), -1);
     EXPECT_TRUE(Clicks.empty()); // choosing in code fires nothing

@@ -236,11 +236,12 @@ TMapFind::TMapFind(TWinControl* parent)
     FMemo->SetAlign(alTop);
     FMemo->SetHeight(100);
     FMemo->SetWordWrap(false);
+    // A label ends before its box (left 140) whatever the running font makes of it.
     auto label = [&](const char* text, int left, int top) {
         auto* l = new TLabel(FForm);
         l->SetParent(criteria);
         l->SetCaption(R(text));
-        l->SetLeft(left);
+        l->SetLeft(std::max(0, std::min(left, 136 - l->Width())));
         l->SetTop(top);
     };
     label("Слои карты:", 60, 125);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QWidget>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/controls/StdControls.h"
@@ -73,7 +75,9 @@ TNodeEdit::TNodeEdit(TWinControl* parent)
     FBlockedBox = new TCheckBox(FForm);
     FBlockedBox->SetParent(FForm);
     FBlockedBox->SetCaption(R("Заблокирован"));
-    FBlockedBox->SetBounds(10, FForm->ClientHeight() - 20, 105, FBlockedBox->Height());
+    // 105 wide, or as wide as its text needs in the running font.
+    const int boxWidth = FBlockedBox->Widget() ? std::max(105, FBlockedBox->Widget()->sizeHint().width()) : 105;
+    FBlockedBox->SetBounds(10, FForm->ClientHeight() - 20, boxWidth, FBlockedBox->Height());
     FBlockedBox->OnClick = Method(this, &TNodeEdit::BlockedClick);
 
     FConditionMenu = new TPopupMenu(FForm);

@@ -92,9 +92,7 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner)
 void TListBox::SetItemIndex(int index)
 {
     FItemIndex = index >= 0 && index < Items().Count() ? index : -1;
-    // The chosen item comes into view, as the platform scrolls to it.
-    if (FItemIndex >= 0 && FItemIndex < FTopIndex) FTopIndex = FItemIndex;
-    while (FItemIndex > FTopIndex && ItemRect(FItemIndex).Bottom > ClientHeight()) ++FTopIndex;
+    ShowChosen();
     Invalidate();
 }
 
@@ -217,8 +215,25 @@ bool TListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
     return true;
 }
 
+void TListBox::ShowChosen()
+{
+    // Everything fits: from the top. Otherwise the chosen item comes into view, as
+    // the platform scrolls to it.
+    int total = 0;
+    for (int i = 0; i < Items().Count() && total <= ClientHeight(); ++i) total += MeasuredHeight(i);
+    if (total <= ClientHeight()) {
+        FTopIndex = 0;
+        return;
+    }
+    if (FItemIndex < 0) return;
+    if (FItemIndex < FTopIndex) FTopIndex = FItemIndex;
+    while (FItemIndex > FTopIndex && ItemRect(FItemIndex).IsEmpty()) ++FTopIndex;
+    while (FItemIndex > FTopIndex && ItemRect(FItemIndex).Bottom > ClientHeight()) ++FTopIndex;
+}
+
 void TListBox::Resize()
 {
+    ShowChosen();
     Invalidate();
     TWinControl::Resize();
 }

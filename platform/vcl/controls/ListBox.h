@@ -80,6 +80,8 @@ protected:
     // The keys that move the choice; answers whether the key was taken.
     bool KeyDown(int key);
     void ItemsChanged();
+    // The first item shown, so that the chosen one is in view.
+    void ShowChosen();
     int MeasuredHeight(int index) const;
 
 private:
