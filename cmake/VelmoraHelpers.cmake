@@ -68,3 +68,12 @@ function(velmora_fuzz_target name)
     velmora_add_ctest(replay_${name} replay_${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   endif()
 endfunction()
+
+# GCC 12 at -O2 and above takes the inlined std::vector::insert of a small byte fixture
+# for a copy past its end (array-bounds, stringop-overflow, stringop-overread); the
+# inserts are in bounds. Test programs that build byte fixtures that way say so here.
+function(velmora_quiet_gcc12_vector_insert target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
