@@ -1,5 +1,7 @@
 // The find window over a small page: terms, the owner chain, the layer box, the
 // result lines, the double-click with a stale line, and where the window shows.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "platform/vcl/controls/ListBox.h"
@@ -142,6 +144,69 @@ TEST_F(FindWindow, ShowKeepsTheSizeAndStartsOnTheCriteria)
     Find.Show(P.Page, -1, -1);
     EXPECT_EQ(Find.Form()->Left(), (ScreenWidth() - 300) / 2);
     EXPECT_EQ(Find.Form()->Top(), (ScreenHeight() - 270) / 2);
+}
+
+// The search as written: each object of a later line against every hit of the line
+// before, texts read by name and lower-cased each time.
+std::vector<TMapObject*> PlainFind(const TMapPage& page, int layer, const std::vector<AnsiString>& terms)
+{
+    auto text = [](const TMapObject* o, const char* name) { return o->get_Params()->ValueTextByName(name); };
+    auto matches = [&](const TMapObject* o, const AnsiString& term) {
+        const AnsiString n = AnsiLowerCase(text(o, "ObjectName")), c = AnsiLowerCase(text(o, "Caption"));
+        return !term.empty() &&
+               ((!n.empty() && n.find(term) != AnsiString::npos) || (!c.empty() && c.find(term) != AnsiString::npos));
+    };
+    std::vector<TMapObject*> all;
+    for (int l = 0; l < page.LayerCount(); ++l)
+        if (layer < 0 || l == layer)
+            for (int i = 0; i < page.Layer(l)->get_Count(); ++i) all.push_back(page.Layer(l)->get_MapObject(i));
+    std::vector<TMapObject*> hits;
+    for (TMapObject* o : all)
+        if (matches(o, AnsiLowerCase(terms[0]))) hits.push_back(o);
+    for (size_t k = 1; k < terms.size(); ++k) {
+        const std::vector<TMapObject*> before = hits;
+        hits.clear();
+        for (TMapObject* o : all) {
+            if (!matches(o, AnsiLowerCase(terms[k]))) continue;
+            for (const TMapObject* b : before)
+                if (!text(b, "ObjectName").empty() && text(o, "Owner") == text(b, "ObjectName")) {
+                    hits.push_back(o);
+                    break;
+                }
+        }
+    }
+    return hits;
+}
+
+TEST(FindMapObjects, AgreesWithThePlainSearchOnRandomPages)
+{
+    std::mt19937 rng(7);
+    const char* const words[] = {"Дом", "дом", "Улица", "УЛ", "Склад", "а", ""};
+    auto word = [&] { return R(words[rng() % 7]) + (rng() % 2 ? std::to_string(rng() % 3) : ""); };
+    int chained = 0; // rounds whose chain of two or more lines found something
+    for (int round = 0; round < 40; ++round) {
+        TDocumentPage p;
+        std::vector<AnsiString> names;
+        for (int l = 0; l < 3; ++l) {
+            TMapObjects* layer = p.AddLayer("l");
+            for (int i = 0; i < 30; ++i) {
+                TMapObject* o = TDocumentPage::AddBox(layer, i, l, 2, 2);
+                const AnsiString name = word();
+                names.push_back(name);
+                o->get_Params()->SetValueText(ObjectNameParamId, name);
+                o->get_Params()->SetValueText(ObjectCaptionParamId, word());
+                o->get_Params()->SetValueText(ObjectOwnerParamId, names[rng() % names.size()]);
+            }
+        }
+        std::vector<AnsiString> terms;
+        for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k) terms.push_back(word());
+        const int layer = int(rng() % 4) - 1;
+        SCOPED_TRACE(round);
+        const std::vector<TMapObject*> expected = PlainFind(*p.Page, layer, terms);
+        EXPECT_EQ(FindMapObjects(*p.Page, layer, terms), expected);
+        chained += terms.size() > 1 && !expected.empty();
+    }
+    EXPECT_GE(chained, 5);
 }
 
 } // namespace
