@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/controls/StringGrid.h"
 #include "trelvane/model/core/DispatchFrame.h"
 
-// The grid's error: counts no grid can hold.
-class EGridError : public Exception {
-    using Exception::Exception;
-};
+// The grid's error: counts no grid can hold (the string grid raises the same).
+using EGridError = EInvalidGridOperation;
 
 struct GRIDCELLINFO {
     AnsiString Text;
@@ -29,8 +27,8 @@ class TGridCells : public TDispatchObject {
 public:
     // Bounds of one side and of the whole matrix; larger counts raise EGridError and
     // change nothing.
-    static constexpr int MaxSide = 4096;
-    static constexpr int64_t MaxCells = 1000000;
+    static constexpr int MaxSide = TStringGrid::MaxSide;
+    static constexpr int64_t MaxCells = TStringGrid::MaxCells;
 
     TGridCells() = default;
 
