@@ -29,6 +29,8 @@ void TMouseEditFields::ResetEditing()
     NewCommIndex = -1;
     NodeIndex = -1;
     InsertOnce = true;
+    DragObjects.clear();
+    DragGathered = false;
 }
 
 TMapObject* TMouseEditFields::LiveNewObject(TMapPage* page)

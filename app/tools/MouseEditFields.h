@@ -6,6 +6,7 @@
 // from: the layers window and the library picker may delete a layer, a level or a
 // template while a construction is open, and such a construction is then dropped.
 #include <cstdint>
+#include <vector>
 
 #include "trelvane/model/core/CountedRef.h"
 
@@ -49,6 +50,10 @@ struct TMouseEditFields {
     TOwned<TMapComm> NewCommLine; // the communication NewCommIndex named when it was made
     int NodeIndex = -1;
     bool InsertOnce = true;
+    // The selected objects an object drag moves, gathered at its first step: the
+    // selection does not change while the button is held.
+    std::vector<TOwned<TMapObject>> DragObjects;
+    bool DragGathered = false;
 
     // Back to idle: no grab, no construction, no template.
     void ResetEditing();

@@ -68,6 +68,8 @@ void TMouseEditor::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     TMouseEditFields& f = H.Fields();
     f.LastX = x;
     f.LastY = y;
+    f.DragObjects.clear();
+    f.DragGathered = false;
     TMapPage* page = CurrentPage(H.Document());
     if (!page) return;
     {
@@ -233,6 +235,8 @@ void TMouseEditor::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     f.MoveComm = TOwned<TMapComm>();
     f.EditComm = TOwned<TMapComm>();
     f.InsertOnce = true;
+    f.DragObjects.clear();
+    f.DragGathered = false;
 }
 
 bool TMouseEditor::MouseWheel(TShiftState, int wheelDelta)

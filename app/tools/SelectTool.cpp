@@ -98,8 +98,12 @@ void TSelectTool::Drag(TMapPage& page, TShiftState shift, int32_t dx, int32_t dy
             o->CaptionX += dx;
             o->CaptionY += dy;
         } else if (TMapObjects* layer = page.CurrentLayer()) {
-            for (int i = 0; i < layer->get_Count(); ++i)
-                if (layer->get_MapObject(i)->Selected) layer->get_MapObject(i)->Move(dx, dy);
+            if (!f.DragGathered) {
+                for (int i = 0; i < layer->get_Count(); ++i)
+                    if (layer->get_MapObject(i)->Selected) f.DragObjects.push_back(Hold(layer->get_MapObject(i)));
+                f.DragGathered = true;
+            }
+            for (const TOwned<TMapObject>& moved : f.DragObjects) moved->Move(dx, dy);
         }
     } else if (f.EditState == 4) {
         DragVertex(*o, shift, dx, dy);

@@ -19,4 +19,5 @@ protected:
 private:
     QImage FImage;
     bool FInPaint = false;
+    bool FShowing = false;
 };

@@ -8,6 +8,9 @@ struct TModelOptions {
     // Bands a page is painted in at once, one thread each: 0 picks one per core,
     // 1 paints on the calling thread alone (the picture is the same either way).
     int PaintBands = 0;
+    // Hit tests and painting look objects up in the layers' box grids; off, they walk
+    // every object (the answers and pixels are the same).
+    bool BoxGrids = true;
 };
 
 TModelOptions& ModelOptions();

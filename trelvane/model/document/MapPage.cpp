@@ -1,6 +1,8 @@
 #include "trelvane/model/document/MapPage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFraming.h"
@@ -180,41 +182,60 @@ bool InsideView(const TMapPage& p, int32_t x, int32_t y)
 
 } // namespace
 
+// Both searches take the topmost object of the current layer that passes the test:
+// inside the view among what the last paint drew (in the order it drew them), outside
+// it among all objects. The layer's grid gives the objects whose box comes within
+// reach of the point; the rest could not pass.
+template <class Test>
+TMapObject* TMapPage::TopmostAt(TMapObjects& layer, int32_t x, int32_t y, int32_t reach, Test test) const
+{
+    const int64_t l = int64_t(x) - reach, t = int64_t(y) - reach, r = int64_t(x) + reach, b = int64_t(y) + reach;
+    const bool grid = ModelOptions().BoxGrids;
+    if (InsideView(*this, x, y)) {
+        const auto& drawn = layer.DrawnList();
+        if (!grid || !layer.DrawnMarked()) {
+            for (size_t k = drawn.size(); k-- > 0;)
+                if (test(drawn[k])) return drawn[k];
+            return nullptr;
+        }
+        std::vector<TMapObject*> near = layer.ObjectsIn(l, t, r, b);
+        const uint64_t stamp = layer.DrawnStamp();
+        std::erase_if(near, [stamp](const TMapObject* o) { return o->DrawnStamp != stamp; });
+        std::sort(near.begin(), near.end(),
+                  [](const TMapObject* a, const TMapObject* c) { return a->DrawnPos > c->DrawnPos; });
+        for (TMapObject* o : near)
+            if (test(o)) return o;
+        return nullptr;
+    }
+    if (!grid) {
+        for (int k = layer.get_Count(); k-- > 0;)
+            if (test(layer.get_MapObject(k))) return layer.get_MapObject(k);
+        return nullptr;
+    }
+    for (TMapObject* o : layer.ObjectsIn(l, t, r, b, true))
+        if (test(o)) return o;
+    return nullptr;
+}
+
 TMapObject* TMapPage::ObjectAt(int32_t x, int32_t y)
 {
     TMapObjects* layer = CurrentLayer();
     if (!layer || (layer->Visible & 0xFF) == 0) return nullptr;
-    if (InsideView(*this, x, y)) {
-        const auto& drawn = layer->DrawnList();
-        for (size_t k = drawn.size(); k-- > 0;)
-            if (drawn[k]->HitTest(x, y)) return drawn[k];
-        return nullptr;
-    }
-    for (int k = layer->get_Count(); k-- > 0;)
-        if (layer->get_MapObject(k)->HitTest(x, y)) return layer->get_MapObject(k);
-    return nullptr;
+    return TopmostAt(*layer, x, y, 0, [x, y](const TMapObject* o) { return o->HitTest(x, y); });
 }
 
 TMapObject* TMapPage::TopAt(int32_t x, int32_t y, int& vertex)
 {
     TMapObjects* layer = CurrentLayer();
     if (!layer || (layer->Visible & 0xFF) == 0) return nullptr;
-    auto test = [&](TMapObject* o) {
+    // A vertex within 3 units both ways lies in the line's box.
+    return TopmostAt(*layer, x, y, 3, [&](const TMapObject* o) {
         if (o->get_Type() != okLine) return false;
         int v = o->TopAt(x, y);
         if (v < 0) return false;
         vertex = v;
         return true;
-    };
-    if (InsideView(*this, x, y)) {
-        const auto& drawn = layer->DrawnList();
-        for (size_t k = drawn.size(); k-- > 0;)
-            if (test(drawn[k])) return drawn[k];
-        return nullptr;
-    }
-    for (int k = layer->get_Count(); k-- > 0;)
-        if (test(layer->get_MapObject(k))) return layer->get_MapObject(k);
-    return nullptr;
+    });
 }
 
 TMapObject* TMapPage::QueryPoint(int32_t, int32_t, int, int, int, int) { return nullptr; }

@@ -173,6 +173,8 @@ protected:
 
 private:
     void Init();
+    template <class Test>
+    TMapObject* TopmostAt(TMapObjects& layer, int32_t x, int32_t y, int32_t reach, Test test) const;
     // The visible layers and the levels at a zoom; the screen refills the drawn lists.
     void DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
                     bool fillDrawn);

@@ -3,6 +3,7 @@
 // The screen, images and the printer share the drawing of layers and levels.
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/gdi/DeviceContext.h"
@@ -75,18 +76,35 @@ void PlanItems(TMapPage& page, int32_t x0, int32_t y0, int32_t widthPx, int32_t 
     };
     std::vector<TLayerRun> layers;
     std::vector<TBandItem> all;
+    // The rectangles that drawing culls by: a narrow one is looked up in the grids,
+    // which hand back exactly what the culling would keep, in order.
+    const bool cull = zoom > 0 && ModelOptions().BoxGrids;
+    const int64_t ow = cull ? TruncToInt(double(widthPx) * 100 / double(zoom)) : 0;
+    const int64_t oh = cull ? TruncToInt(double(heightPx) * 100 / double(zoom)) : 0;
+    const int64_t cw = cull ? int64_t(std::min(std::trunc(double(widthPx) * 100 / zoom), 1e15)) : 0;
+    const int64_t ch = cull ? int64_t(std::min(std::trunc(double(heightPx) * 100 / zoom), 1e15)) : 0;
     for (int l = 0; l < page.LayerCount(); ++l) {
         TMapObjects* layer = page.Layer(l);
         if ((layer->Visible & 0xFF) == 0) continue; // keeps its last drawn list
         const size_t first = all.size();
-        for (int i = 0, n = layer->get_Count(); i < n; ++i) all.push_back(TBandItem{layer->get_MapObject(i), nullptr});
+        if (cull && layer->NarrowQuery(x0, y0, x0 + ow, y0 + oh)) {
+            for (TMapObject* o : layer->ObjectsIn(x0, y0, x0 + ow, y0 + oh)) all.push_back(TBandItem{o, nullptr});
+        } else {
+            for (int i = 0, n = layer->get_Count(); i < n; ++i)
+                all.push_back(TBandItem{layer->get_MapObject(i), nullptr});
+        }
         layers.push_back(TLayerRun{layer, first, all.size()});
     }
     const TMapCommLevels* levels = page.Communications();
     for (int l = 0; l < levels->get_Count(); ++l) {
         const TMapComms* level = levels->Layer(l);
         if (!level->Visible || level->Suppressed) continue;
-        for (int c = 0, n = level->get_Count(); c < n; ++c) all.push_back(TBandItem{nullptr, level->CommObject(c)});
+        if (cull && level->NarrowQuery(x0, y0, int64_t(x0) + cw, int64_t(y0) + ch)) {
+            for (TMapComm* c : level->CommsIn(x0, y0, int64_t(x0) + cw, int64_t(y0) + ch))
+                all.push_back(TBandItem{nullptr, c});
+        } else {
+            for (int c = 0, n = level->get_Count(); c < n; ++c) all.push_back(TBandItem{nullptr, level->CommObject(c)});
+        }
     }
 
     std::vector<TDrawPlan> plans(all.size());
@@ -109,10 +127,9 @@ void PlanItems(TMapPage& page, int32_t x0, int32_t y0, int32_t widthPx, int32_t 
 
     for (const TLayerRun& run : layers) {
         if (!fillDrawn) break;
-        std::vector<TMapObject*>& drawn = run.Layer->DrawnList();
-        drawn.clear();
+        run.Layer->BeginDrawn();
         for (size_t i = run.First; i < run.End; ++i)
-            if (plans[i].Drawn) drawn.push_back(all[i].Object);
+            if (plans[i].Drawn) run.Layer->AddDrawn(all[i].Object);
     }
     items.clear();
     for (size_t i = 0; i < all.size(); ++i) {
@@ -222,17 +239,27 @@ void TMapPage::PaintInBands(QImage& image, int32_t originY, int32_t x0, int32_t 
 void TMapPage::DrawLayers(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx, float zoom,
                           bool fillDrawn)
 {
+    // The rectangle that object drawing culls by; a narrow one is looked up in the
+    // layer's grid, which hands back exactly the objects the culling would keep.
+    const bool cull = zoom > 0 && ModelOptions().BoxGrids;
+    const int64_t w = cull ? TruncToInt(double(widthPx) * 100 / double(zoom)) : 0;
+    const int64_t h = cull ? TruncToInt(double(heightPx) * 100 / double(zoom)) : 0;
     for (TMapObjects* layer : FLayers) {
         if ((layer->Visible & 0xFF) == 0) continue; // keeps its last drawn list
-        std::vector<TMapObject*>* drawn = fillDrawn ? &layer->DrawnList() : nullptr;
-        if (drawn) drawn->clear();
+        if (fillDrawn) layer->BeginDrawn();
+        auto draw = [&](TMapObject* object) {
+            if (object->Draw(dc, x0, y0, widthPx, heightPx, zoom) && fillDrawn) layer->AddDrawn(object);
+        };
+        if (cull && layer->NarrowQuery(x0, y0, x0 + w, y0 + h)) {
+            for (TMapObject* object : layer->ObjectsIn(x0, y0, x0 + w, y0 + h)) draw(object);
+            continue;
+        }
         const int n = layer->get_Count();
         for (int i = 0; i < n; ++i) {
             // Most objects of a detail view are only looked at and skipped: fetch
             // the next ones early so that looking does not wait on memory.
             if (i + PrefetchAhead < n) Prefetch(layer->get_MapObject(i + PrefetchAhead));
-            TMapObject* object = layer->get_MapObject(i);
-            if (object->Draw(dc, x0, y0, widthPx, heightPx, zoom) && drawn) drawn->push_back(object);
+            draw(layer->get_MapObject(i));
         }
     }
     FCommunications->PaintAtZoom(dc, x0, y0, widthPx, heightPx, zoom);

@@ -40,6 +40,7 @@ TMapComm::TMapComm(TParams* schema, TMapCommLevels* levels, TMapComms* level, IM
 
 TMapComm::~TMapComm()
 {
+    if (FGrid) FGrid->Remove(FGridSlot);
     // Nothing is renumbered on the way out: the communication is gone as a whole.
     ReleaseNodes();
     FValues->Release();
@@ -286,6 +287,12 @@ void TMapComm::Move(int32_t dx, int32_t dy, bool drag)
 }
 
 void TMapComm::UpdateBox()
+{
+    ComputeBox();
+    if (FGrid) FGrid->Update(FGridSlot, GridBox());
+}
+
+void TMapComm::ComputeBox()
 {
     FBoxX = FBoxY = FHSize = FVSize = 0;
     if (FNodes.empty()) return;

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Streams.h"
+#include "trelvane/model/core/BoxGrid.h"
 #include "trelvane/model/core/DispatchFrame.h"
 #include "trelvane/model/network/MapCommLinks.h"
 #include "trelvane/model/network/MapCommNode.h"
@@ -157,6 +158,18 @@ public:
     // A value for every definition of the schema that has none.
     void EnsureParams();
 
+    // --- place in its level's grid (the level files it and keeps it in step) ---
+    using TGrid = TBoxGrid<TMapComm>;
+    // The box [x, x + HSize] x [y, y + VSize] that drawing culls by and the line hit
+    // test lies in.
+    TGrid::TBox GridBox() const { return TGrid::TBox{FBoxX, FBoxY, int64_t(FBoxX) + FHSize, int64_t(FBoxY) + FVSize}; }
+    void SetGrid(TGrid* grid, int slot)
+    {
+        FGrid = grid;
+        FGridSlot = slot;
+    }
+    int GridSlot() const { return FGridSlot; }
+
     // --- hit tests (map units) ---
     // First node whose handle holds the point; only a selected communication answers.
     int NodeAt(int32_t x, int32_t y) const;
@@ -223,6 +236,9 @@ private:
     TMapCommCaption FCaption;
     TParams* FSchema = nullptr;
     TObjectParam* FValues = nullptr;
+    TGrid* FGrid = nullptr;
+    int FGridSlot = -1;
+    void ComputeBox();
     uint64_t FCoverStamp = 0; // the trace that conducted along this communication
     int FCoveredFrom = 0;     // from this node on, that trace holds every conducting node
 };

@@ -1,5 +1,7 @@
 #include "trelvane/model/network/MapComms.h"
 
+#include "trelvane/model/core/ModelOptions.h"
+
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
@@ -58,10 +60,35 @@ TMapComms::~TMapComms()
 void TMapComms::ReleaseComms()
 {
     for (TMapComm* c : FComms) {
+        Unindex(c);
         c->DetachOwner();
         c->Release();
     }
     FComms.clear();
+}
+
+void TMapComms::Index(TMapComm* comm) { comm->SetGrid(&FGrid, FGrid.Add(comm, comm->GridBox(), FNextOrder++)); }
+
+void TMapComms::Unindex(TMapComm* comm)
+{
+    FGrid.Remove(comm->GridSlot());
+    comm->SetGrid(nullptr, -1);
+}
+
+void TMapComms::Reorder()
+{
+    FNextOrder = 0;
+    for (TMapComm* c : FComms) FGrid.SetOrder(c->GridSlot(), FNextOrder++);
+}
+
+std::vector<TMapComm*> TMapComms::CommsIn(int64_t left, int64_t top, int64_t right, int64_t bottom) const
+{
+    return FGrid.Query(TBoxGrid<TMapComm>::TBox{left, top, right, bottom});
+}
+
+bool TMapComms::NarrowQuery(int64_t left, int64_t top, int64_t right, int64_t bottom) const
+{
+    return FGrid.Narrow(TBoxGrid<TMapComm>::TBox{left, top, right, bottom});
 }
 
 void TMapComms::SetOwners(TMapCommLevels* levels, IMapCommPage* page)
@@ -97,6 +124,7 @@ TMapComm* TMapComms::NewComm()
 int TMapComms::Add()
 {
     FComms.push_back(NewComm());
+    Index(FComms.back());
     return get_Count() - 1;
 }
 
@@ -106,6 +134,8 @@ void TMapComms::Insert(int i)
     int32_t level = OwnIndex();
     if (level >= 0) FLevels->ShiftCommRefs(level, i, +1);
     FComms.insert(FComms.begin() + i, NewComm());
+    Index(FComms[size_t(i)]);
+    Reorder();
 }
 
 void TMapComms::Delete(int i)
@@ -118,6 +148,7 @@ void TMapComms::Delete(int i)
     }
     TMapComm* comm = FComms[size_t(i)];
     FComms.erase(FComms.begin() + i);
+    Unindex(comm);
     comm->DetachOwner();
     comm->Release();
 }
@@ -246,6 +277,12 @@ TMapComm* TMapComms::CommAtNode(int32_t x, int32_t y) const
 TMapComm* TMapComms::CommAt(int32_t x, int32_t y) const
 {
     if (!Visible) return nullptr;
+    // The hit test lies in the box.
+    if (ModelOptions().BoxGrids) {
+        for (TMapComm* c : CommsIn(x, y, x, y))
+            if (c->HitTest(x, y)) return c;
+        return nullptr;
+    }
     for (TMapComm* c : FComms)
         if (c->HitTest(x, y)) return c;
     return nullptr;
@@ -340,6 +377,7 @@ int64_t TMapComms::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t o
     // the numbering that the block restores.
     ReleaseComms();
     FComms = comms.Take();
+    for (TMapComm* c : FComms) Index(c);
     FCommDefs->Release();
     FCommDefs = commDefs.Take();
     FLevelValues->Release();

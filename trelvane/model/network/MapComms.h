@@ -7,6 +7,7 @@
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Streams.h"
+#include "trelvane/model/core/BoxGrid.h"
 #include "trelvane/model/core/DispatchFrame.h"
 #include "trelvane/model/network/MapCommLinks.h"
 
@@ -57,6 +58,10 @@ public:
     void ShiftNodeRefs(int32_t level, int32_t comm, int32_t firstNode, int32_t delta);
     void ResetTraces();
 
+    // The communications whose box meets the rectangle (inclusive), in level order.
+    std::vector<TMapComm*> CommsIn(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+    // Whether such a query reads less than a walk over the level.
+    bool NarrowQuery(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
     // First communication whose node handle holds the point (selected ones only),
     // first one the point hits; null for none or when the level is hidden.
     TMapComm* CommAtNode(int32_t x, int32_t y) const;
@@ -111,8 +116,13 @@ private:
 
     TMapCommLevels* FLevels;
     IMapCommPage* FPage;
+    void Index(TMapComm* comm);
+    void Unindex(TMapComm* comm);
+    void Reorder();
     std::vector<TMapComm*> FComms; // one counted reference each
-    uint8_t FAutoConnect = 1;      // not stored in files
+    TBoxGrid<TMapComm> FGrid;
+    int64_t FNextOrder = 0;
+    uint8_t FAutoConnect = 1; // not stored in files
     TParams* FLevelDefs = nullptr;
     TObjectParam* FLevelValues = nullptr;
     TParams* FCommDefs = nullptr;

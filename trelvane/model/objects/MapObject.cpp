@@ -52,6 +52,7 @@ void TMapObject::Init(IMapPageLink* page, TParams* definitions, int32_t kind, IM
 
 TMapObject::~TMapObject()
 {
+    if (FGrid) FGrid->Remove(FGridSlot);
     if (FPictList) FPictList->Release();
     FParams->Release();
     if (FDefinitions) FDefinitions->Release();
@@ -75,6 +76,13 @@ void TMapObject::FreeMask()
 bool TMapObject::SetMaskSize(int32_t width, int32_t height)
 {
     if (FType != okRaster) return false;
+    const bool failed = AllocateMask(width, height);
+    BoxChanged();
+    return failed;
+}
+
+bool TMapObject::AllocateMask(int32_t width, int32_t height)
+{
     FreeMask();
     if (width < 0 || height < 0) return true;
     int64_t words = (int64_t(width) + 31) / 32;
@@ -268,6 +276,7 @@ void TMapObject::UpdateExtent()
     FY = minY;
     FWidth = Wrap(int64_t(maxX) - minX);
     FHeight = Wrap(int64_t(maxY) - minY);
+    BoxChanged();
 }
 
 int TMapObject::AddTop(int32_t x, int32_t y)
@@ -286,6 +295,7 @@ int TMapObject::AddTop(int32_t x, int32_t y)
     FY = std::min(FY, y);
     FWidth = Wrap(maxX - FX);
     FHeight = Wrap(maxY - FY);
+    BoxChanged();
     return get_TopsCount() - 1;
 }
 
@@ -365,6 +375,7 @@ void TMapObject::SetPos(int32_t x, int32_t y)
         FX = x;
         FY = y;
     }
+    BoxChanged();
 }
 
 void TMapObject::Move(int32_t dx, int32_t dy)
@@ -379,6 +390,7 @@ void TMapObject::Move(int32_t dx, int32_t dy)
         FX = Wrap(int64_t(FX) + dx);
         FY = Wrap(int64_t(FY) + dy);
     }
+    BoxChanged();
 }
 
 // --- colours and indices ---
@@ -407,6 +419,7 @@ void TMapObject::set_Color(uint32_t color)
             }
         }
     }
+    BoxChanged();
 }
 
 uint32_t TMapObject::get_Color() const
@@ -440,6 +453,7 @@ void TMapObject::set_MarkIndex(int32_t index)
     } else {
         FWidth = FHeight = 0;
     }
+    BoxChanged();
 }
 
 TMapMark* TMapObject::SelectedPicture() const { return FPictList ? FPictList->get_Items(FPictIndex) : nullptr; }
@@ -450,4 +464,15 @@ void TMapObject::EnsureParamValues()
 {
     // By ID: a definition with an empty name must not gain a further value each time.
     FParams->EnsureValues();
+}
+
+TMapObject::TGrid::TBox TMapObject::GridBox() const
+{
+    return TGrid::TBox{FX, FY, int64_t(FX) + FWidth, int64_t(FY) + FHeight};
+}
+
+void TMapObject::SetGrid(TGrid* grid, int slot)
+{
+    FGrid = grid;
+    FGridSlot = slot;
 }

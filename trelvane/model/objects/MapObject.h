@@ -10,6 +10,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/MobileRecord.h"
 #include "platform/rtl/Streams.h"
+#include "trelvane/model/core/BoxGrid.h"
 #include "trelvane/model/core/DispatchFrame.h"
 #include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/objects/MapObjectLinks.h"
@@ -183,6 +184,18 @@ public:
     // The document's icon collection the object shows its icon from (null: none).
     void SetMapMarks(TMapObjects* marks) { FMapMarks = marks; }
 
+    // --- place in its layer's grid (the layer files it and keeps it in step) ---
+    using TGrid = TBoxGrid<TMapObject>;
+    // The box [X, X + Width] x [Y, Y + Height] that drawing culls by and every hit
+    // test lies in.
+    TGrid::TBox GridBox() const;
+    void SetGrid(TGrid* grid, int slot);
+    int GridSlot() const { return FGridSlot; }
+    // The last paint of the layer that drew the object and its place in that paint's
+    // list (the layer keeps them).
+    uint64_t DrawnStamp = 0;
+    int32_t DrawnPos = -1;
+
     // --- hit tests (map units) ---
     bool HitTest(int32_t x, int32_t y) const;
     bool HitTestLine(int32_t x, int32_t y) const;
@@ -232,7 +245,13 @@ protected:
 
 private:
     void Init(IMapPageLink* page, TParams* definitions, int32_t kind, IMapDocumentLink* document);
+    // Refiles the object in its grid after its box may have changed.
+    void BoxChanged()
+    {
+        if (FGrid) FGrid->Update(FGridSlot, GridBox());
+    }
     void FreeMask();
+    bool AllocateMask(int32_t width, int32_t height);
     // Sets the pixel and answers true when it lies inside the mask.
     bool PutPixel(int32_t x, int32_t y, bool on);
     template <class Accept> void Fill(int32_t x, int32_t y, Accept accept);
@@ -261,6 +280,8 @@ private:
     TParams* FDefinitions = nullptr;
     TObjectParam* FParams = nullptr;
     IMapPageLink* FPage = nullptr;
+    TGrid* FGrid = nullptr;
+    int FGridSlot = -1;
 };
 
 // Saturating conversion of a floating value to i32, dropping the fraction (NaN gives 0).

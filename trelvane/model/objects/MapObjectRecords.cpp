@@ -264,7 +264,9 @@ int64_t TMapObject::WriteToBuffer(uint8_t* buffer, int64_t offset) const { retur
 
 int64_t TMapObject::ReadFromBuffer(const uint8_t* buffer, int64_t size, int64_t offset)
 {
-    return ReadRecord(buffer, size, offset, false);
+    const int64_t end = ReadRecord(buffer, size, offset, false);
+    BoxChanged();
+    return end;
 }
 
 int64_t TMapObject::WriteStreamRecord(uint8_t* buffer, int64_t offset) const
@@ -274,7 +276,9 @@ int64_t TMapObject::WriteStreamRecord(uint8_t* buffer, int64_t offset) const
 
 int64_t TMapObject::ReadStreamRecord(const uint8_t* data, int64_t size, int64_t offset)
 {
-    return ReadRecord(data, size, offset, true);
+    const int64_t end = ReadRecord(data, size, offset, true);
+    BoxChanged();
+    return end;
 }
 
 int64_t TMapObject::WriteToStream(TStream& stream, int64_t start) const
@@ -309,6 +313,7 @@ int64_t TMapObject::ReadFromStream(TStream& stream, int64_t start, int64_t limit
     head.U32(h.Length);
     stream.ReadBuffer(image.data() + 8, h.Length);
     ReadRecord(image.data(), static_cast<int64_t>(image.size()), 0, true);
+    BoxChanged();
     stream.SetPosition(h.End);
     return h.End;
 }

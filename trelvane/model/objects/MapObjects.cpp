@@ -36,7 +36,9 @@ void TMapObjects::Clear(bool unbind)
     std::vector<TMapObject*> objects;
     objects.swap(FObjects);
     FDrawn.clear();
+    FDrawnMarked = 0;
     for (TMapObject* o : objects) {
+        Unindex(o);
         o->DetachOwner();
         o->Release();
     }
@@ -62,12 +64,22 @@ void TMapObjects::SwapContents(TMapObjects& other)
 {
     std::swap(FObjects, other.FObjects);
     std::swap(FDrawn, other.FDrawn);
+    std::swap(FDrawnMarked, other.FDrawnMarked);
+    std::swap(FDrawnStamp, other.FDrawnStamp);
+    std::swap(FGrid, other.FGrid);
+    std::swap(FNextOrder, other.FNextOrder);
     std::swap(FObjectDefs, other.FObjectDefs);
     std::swap(FLayerDefs, other.FLayerDefs);
     FLayerValues->SwapContents(*other.FLayerValues);
     std::swap(Visible, other.Visible);
-    for (TMapObject* o : FObjects) o->SetPage(FPage);
-    for (TMapObject* o : other.FObjects) o->SetPage(other.FPage);
+    for (TMapObject* o : FObjects) {
+        o->SetPage(FPage);
+        o->SetGrid(&FGrid, o->GridSlot());
+    }
+    for (TMapObject* o : other.FObjects) {
+        o->SetPage(other.FPage);
+        o->SetGrid(&other.FGrid, o->GridSlot());
+    }
 }
 
 TMapObject* TMapObjects::get_MapObject(int i) const
@@ -101,13 +113,61 @@ void TMapObjects::Renumber(int32_t match, int32_t delta, int32_t high, int32_t l
 
 void TMapObjects::ForgetDrawn(const TMapObject* object)
 {
+    const bool marked = DrawnMarked();
     FDrawn.erase(std::remove(FDrawn.begin(), FDrawn.end(), object), FDrawn.end());
+    // The places of the later entries keep their order, so the marks stay good.
+    if (marked) FDrawnMarked = FDrawn.size();
+}
+
+void TMapObjects::BeginDrawn()
+{
+    FDrawn.clear();
+    FDrawnMarked = 0;
+    ++FDrawnStamp;
+}
+
+void TMapObjects::AddDrawn(TMapObject* object)
+{
+    const bool marked = DrawnMarked();
+    object->DrawnStamp = FDrawnStamp;
+    object->DrawnPos = static_cast<int32_t>(FDrawn.size());
+    FDrawn.push_back(object);
+    if (marked) FDrawnMarked = FDrawn.size();
+}
+
+void TMapObjects::Index(TMapObject* object)
+{
+    object->SetGrid(&FGrid, FGrid.Add(object, object->GridBox(), FNextOrder++));
+}
+
+void TMapObjects::Unindex(TMapObject* object)
+{
+    FGrid.Remove(object->GridSlot());
+    object->SetGrid(nullptr, -1);
+}
+
+void TMapObjects::Reorder()
+{
+    FNextOrder = 0;
+    for (TMapObject* o : FObjects) FGrid.SetOrder(o->GridSlot(), FNextOrder++);
+}
+
+std::vector<TMapObject*> TMapObjects::ObjectsIn(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                                                bool topFirst) const
+{
+    return FGrid.Query(TMapObject::TGrid::TBox{left, top, right, bottom}, topFirst);
+}
+
+bool TMapObjects::NarrowQuery(int64_t left, int64_t top, int64_t right, int64_t bottom) const
+{
+    return FGrid.Narrow(TMapObject::TGrid::TBox{left, top, right, bottom});
 }
 
 int TMapObjects::Add(int32_t kind)
 {
     if (!IsMapObjectKind(kind)) return -1;
     FObjects.push_back(NewObject(kind));
+    Index(FObjects.back());
     return get_Count() - 1;
 }
 
@@ -116,6 +176,7 @@ int TMapObjects::AddRasterObject()
     auto* o = new TMapObject(FPage, FObjectDefs);
     o->EnsureParamValues();
     FObjects.push_back(o);
+    Index(o);
     return get_Count() - 1;
 }
 
@@ -129,6 +190,8 @@ bool TMapObjects::Insert(int i, int32_t kind)
     int32_t n = get_Count();
     Renumber(-1, +1, n - 1, i, -1);
     FObjects.insert(FObjects.begin() + i, o);
+    Index(o);
+    Reorder();
     return true;
 }
 
@@ -141,6 +204,7 @@ void TMapObjects::Delete(int i)
     FObjects.erase(FObjects.begin() + i);
     // The page must not find a released object in its last paint's list.
     ForgetDrawn(o);
+    Unindex(o);
     // A script may keep the object: it then has no page or icon collection.
     o->DetachOwner();
     o->Release();
@@ -151,6 +215,7 @@ void TMapObjects::SendToBack(int i)
     if (i < 1 || i > get_Count() - 1) return;
     Renumber(i, +1, i - 1, 0, 0);
     std::rotate(FObjects.begin(), FObjects.begin() + i, FObjects.begin() + i + 1);
+    Reorder();
 }
 
 void TMapObjects::BringToFront(int i)
@@ -159,6 +224,7 @@ void TMapObjects::BringToFront(int i)
     if (i < 0 || i > n - 2) return;
     Renumber(i, -1, n - 1, i + 1, n - 1);
     std::rotate(FObjects.begin() + i, FObjects.begin() + i + 1, FObjects.end());
+    Reorder();
 }
 
 int TMapObjects::FindObject(int32_t x, int32_t y) const

@@ -60,8 +60,22 @@ public:
     // Object kind for an object record tag: low half 2, 3, 4 give 1, 2, 3; else 0.
     static int32_t KindFromTag(uint32_t tag);
 
-    // The objects the last paint of the page drew (not counted); the page fills it.
+    // The objects the last paint of the page drew (not counted); the page fills it
+    // through BeginDrawn and AddDrawn, which also mark each object with its place.
     std::vector<TMapObject*>& DrawnList() { return FDrawn; }
+    void BeginDrawn();
+    void AddDrawn(TMapObject* object);
+    // Whether every object of the drawn list carries its mark (the list was filled
+    // only through AddDrawn since the last BeginDrawn).
+    bool DrawnMarked() const { return FDrawn.size() == FDrawnMarked; }
+    uint64_t DrawnStamp() const { return FDrawnStamp; }
+
+    // The objects whose box [X, X + Width] x [Y, Y + Height] meets the rectangle
+    // (inclusive), in layer order, the topmost first with topFirst.
+    std::vector<TMapObject*> ObjectsIn(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                                       bool topFirst = false) const;
+    // Whether such a query reads less than a walk over the layer.
+    bool NarrowQuery(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
     const std::vector<TMapObject*>& DrawnList() const { return FDrawn; }
 
     TParams* get_ObjectDefs() const { return FObjectDefs; }
@@ -127,8 +141,18 @@ private:
     void Clear(bool unbind);
     void ReadBody(const uint8_t* data, int64_t size);
 
+    // Files a new object in the grid after the last one in layer order.
+    void Index(TMapObject* object);
+    // Layer order again after a move or an insert in the middle.
+    void Reorder();
+    void Unindex(TMapObject* object);
+
     std::vector<TMapObject*> FObjects; // one counted reference each
     std::vector<TMapObject*> FDrawn;
+    size_t FDrawnMarked = 0;
+    uint64_t FDrawnStamp = 0;
+    TMapObject::TGrid FGrid;
+    int64_t FNextOrder = 0;
     TParams* FObjectDefs = nullptr;
     TParams* FLayerDefs = nullptr;
     TObjectParam* FLayerValues = nullptr;

@@ -101,6 +101,7 @@ void TMapObjects::ReadBody(const uint8_t* data, int64_t size)
         // object reads brings its values; one it skips leaves the new object's.
         bool read = (tag >> 16) == ObjectRecordKind && low >= 1 && low <= 4;
         FObjects.push_back(NewObject(low >= 2 && low <= 4 ? KindFromTag(low) : okRaster, false));
+        Index(FObjects.back());
         pos = FObjects.back()->ReadStreamRecord(data, size, pos);
         if (!read) FObjects.back()->EnsureParamValues();
     }

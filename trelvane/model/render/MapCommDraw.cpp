@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
@@ -228,8 +229,18 @@ void TMapCommLevels::Paint(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t w
 void TMapCommLevels::PaintAtZoom(TDeviceContext& dc, int32_t x0, int32_t y0, int32_t widthPx, int32_t heightPx,
                                  float zoom) const
 {
+    // The rectangle that drawing culls by; a narrow one is looked up in the level's
+    // grid, which hands back exactly the communications the culling would keep.
+    const bool cull = zoom > 0 && ModelOptions().BoxGrids;
+    const int64_t vw = cull ? int64_t(std::min(std::trunc(double(widthPx) * 100 / zoom), 1e15)) : 0;
+    const int64_t vh = cull ? int64_t(std::min(std::trunc(double(heightPx) * 100 / zoom), 1e15)) : 0;
     for (const TMapComms* level : FLevels) {
         if (!level->Visible || level->Suppressed) continue;
+        if (cull && level->NarrowQuery(x0, y0, int64_t(x0) + vw, int64_t(y0) + vh)) {
+            for (TMapComm* c : level->CommsIn(x0, y0, int64_t(x0) + vw, int64_t(y0) + vh))
+                c->Draw(dc, x0, y0, widthPx, heightPx, zoom);
+            continue;
+        }
         const int n = level->get_Count();
         for (int c = 0; c < n; ++c) {
             // Most communications of a detail view are only culled: fetch the next
