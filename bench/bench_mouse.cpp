@@ -17,7 +17,9 @@
 #include "app/commands/EditorHost.h"
 #include "app/main/MainWindow.h"
 #include "app/main/StandInWindows.h"
+#include "platform/vcl/controls/PageControl.h"
 #include "platform/vcl/core/Application.h"
+#include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -213,7 +215,7 @@ void WholeMap(TScene& s, bool comms)
 {
     s.Page->set_Scale(WholeZoom);
     s.Page->SetViewCoord(0, 0);
-    s.Window->StandIns().ActiveTab = comms ? 1 : 0;
+    s.Window->LayersEdit->PageControl()->SetActivePageIndex(comms ? 1 : 0);
     if (comms)
         s.Window->CommTools->Show();
     else
@@ -236,7 +238,7 @@ void Hover(benchmark::State& state, bool comms)
         s.Window->FormMouseMove(s.Window, TShiftState(), p.x(), p.y());
     }
     state.counters["drawn"] = double(s.Layer->DrawnList().size());
-    s.Window->StandIns().ActiveTab = 0;
+    s.Window->LayersEdit->PageControl()->SetActivePageIndex(0);
     s.Window->CommTools->Hide();
 }
 
@@ -341,7 +343,7 @@ void BM_DragNode(benchmark::State& state)
 {
     TScene& s = Scene();
     DragView(s);
-    s.Window->StandIns().ActiveTab = 1;
+    s.Window->LayersEdit->PageControl()->SetActivePageIndex(1);
     s.Window->CommTools->Show();
     int32_t x0 = 0, y0 = 0;
     s.Page->GetViewCoord(x0, y0);
@@ -354,7 +356,7 @@ void BM_DragNode(benchmark::State& state)
     const QPoint p = ViewPixel(s, cx + 3000, cy);
     DragSteps(state, s, p.x(), p.y());
     s.Level->Delete(s.Level->IndexOf(c));
-    s.Window->StandIns().ActiveTab = 0;
+    s.Window->LayersEdit->PageControl()->SetActivePageIndex(0);
     s.Window->CommTools->Hide();
 }
 

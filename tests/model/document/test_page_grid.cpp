@@ -158,6 +158,8 @@ TEST(BoxGrids, PaintAndHitTestsMatchThePlainWalkAfterRandomEdits)
         r.Page->set_Scale(zooms[round % 4]);
         r.Page->SetView(nullptr, 0, 0, 320, 240);
         r.Page->SetViewCoord(int32_t(probe() % 4000) - 1500, int32_t(probe() % 4000) - 1500);
+        // One band, or several planned before they draw.
+        ModelOptions().PaintBands = round % 2 ? 3 : 1;
         const QImage walked = Render(r.Page, false);
         const std::vector<TMapObject*> walkedDrawn = r.Layer->DrawnList();
         const QImage looked = Render(r.Page, true);
@@ -184,6 +186,7 @@ TEST(BoxGrids, PaintAndHitTestsMatchThePlainWalkAfterRandomEdits)
             ASSERT_EQ(r.Level->CommAt(x, y), plainLine) << x << ", " << y;
         }
     }
+    ModelOptions().PaintBands = 0;
 }
 
 } // namespace
