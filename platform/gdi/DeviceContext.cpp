@@ -95,6 +95,8 @@ int TDeviceContext::GetDeviceCaps(int index) const
     }
 }
 
+bool TDeviceContext::Start() { return D->Begin(); }
+
 void TDeviceContext::Flush() { D->End(); }
 
 // --- objects and attributes ---

@@ -91,6 +91,10 @@ public:
     // HORZRES, VERTRES, HORZSIZE, VERTSIZE, LOGPIXELSX, LOGPIXELSY, BITSPIXEL,
     // PLANES; 0 for anything else.
     int GetDeviceCaps(int index) const;
+    // Opens the device for drawing now rather than at the first figure (a printer
+    // starts its document); false when it cannot be opened.
+    bool Start();
+    // Ends the drawing: a printer ends its document.
     void Flush();
 
     // Objects. Each call answers the object that was selected before, so that

@@ -103,6 +103,13 @@ void TEdit::SetMaxLength(int length)
     if (auto* w = static_cast<QLineEdit*>(Widget())) w->setMaxLength(length > 0 ? length : 32767);
 }
 
+void TEdit::SetPasswordChar(char c)
+{
+    auto* w = static_cast<QLineEdit*>(Widget());
+    if (!w) return;
+    w->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
 // --- TComboBox ---
 
 QComboBox* TComboBoxItems::Box() const { return static_cast<QComboBox*>(FBox.Widget()); }
@@ -324,6 +331,11 @@ void TCheckBox::Toggle()
 {
     auto* w = static_cast<QCheckBox*>(Widget());
     if (w) w->click(); // flips, then fires clicked
+}
+
+void TMemo::SetReadOnly(bool readOnly)
+{
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->setReadOnly(readOnly);
 }
 
 // --- TPanel ---

@@ -30,6 +30,8 @@ public:
     void SetText(const AnsiString& text);
     void SetReadOnly(bool readOnly);
     void SetMaxLength(int length);
+    // Shows every character as this one (0: the text itself).
+    void SetPasswordChar(char c);
     TNotifyEvent OnChange;
 
 protected:
@@ -103,6 +105,7 @@ public:
     void SetText(const AnsiString& text);
     void Clear() { SetText(AnsiString()); }
     void SetWordWrap(bool wrap);
+    void SetReadOnly(bool readOnly);
     TNotifyEvent OnChange;
 
 protected:

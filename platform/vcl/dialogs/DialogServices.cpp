@@ -7,6 +7,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -97,6 +99,12 @@ public:
         if (!c.isValid()) return false;
         color = QColorToColor(c);
         return true;
+    }
+
+    bool SetupPrinter(QPrinter& printer) override
+    {
+        QPrintDialog dlg(&printer, QApplication::activeWindow());
+        return dlg.exec() == QDialog::Accepted;
     }
 };
 

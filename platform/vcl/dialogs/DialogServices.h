@@ -11,6 +11,7 @@
 #include "platform/vcl/core/Colors.h"
 #include "platform/vcl/core/VclTypes.h"
 
+class QPrinter;
 class TForm;
 
 // Message box styles and answers, with the platform's values.
@@ -64,6 +65,8 @@ public:
     virtual bool ChooseFile(const TFileChooseArgs& args, std::string& fileName, int& filterIndex) = 0;
     virtual bool ChooseFolder(const AnsiString& caption, std::string& folder) = 0;
     virtual bool ChooseColor(TColor& color) = 0;
+    // The printer setup dialog on the printer in use; true when closed with OK.
+    virtual bool SetupPrinter(QPrinter& printer) = 0;
 };
 
 class TModalService {

@@ -82,3 +82,15 @@ TModalResult TScriptedDialogs::RunModal(TForm& form)
     ModalAnswers.pop_front();
     return answer ? answer(form) : mrCancel;
 }
+
+bool TScriptedDialogs::SetupPrinter(QPrinter&)
+{
+    ++PrinterSetups;
+    if (PrinterSetupAnswers.empty()) {
+        ++Unanswered;
+        return false;
+    }
+    bool answer = PrinterSetupAnswers.front();
+    PrinterSetupAnswers.pop_front();
+    return answer;
+}

@@ -31,6 +31,9 @@ public:
     std::deque<std::optional<std::string>> FileAnswers;
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<TColor>> ColorAnswers;
+    // OK (true) or cancel for each printer setup dialog; cancel with none left.
+    std::deque<bool> PrinterSetupAnswers;
+    int PrinterSetups = 0;
 
     // Each answer plays the user on the form (sets its controls) and gives the modal
     // result; with none left the form is cancelled.
@@ -44,6 +47,7 @@ public:
     bool ChooseFile(const TFileChooseArgs& args, std::string& fileName, int& filterIndex) override;
     bool ChooseFolder(const AnsiString& caption, std::string& folder) override;
     bool ChooseColor(TColor& color) override;
+    bool SetupPrinter(QPrinter& printer) override;
     TModalResult RunModal(TForm& form) override;
 
 private:
