@@ -44,6 +44,8 @@ TBitBtn* AddBitBtn(TMapPrint* form, TWinControl* parent, int left, int top, cons
 
 } // namespace
 
+TMapPrint* MapPrint = nullptr;
+
 TMapPrint::TMapPrint(TComponent* owner) : TForm(owner)
 {
     SetCaption(Text("Печать карты"));
@@ -131,7 +133,10 @@ TMapPrint::TMapPrint(TComponent* owner) : TForm(owner)
     Preview->Show();
 }
 
-TMapPrint::~TMapPrint() = default;
+TMapPrint::~TMapPrint()
+{
+    if (MapPrint == this) MapPrint = nullptr;
+}
 
 void TMapPrint::Execute(TMapPage* page, int32_t x, int32_t y, int32_t w, int32_t h)
 {

@@ -89,3 +89,6 @@ private:
     const TMapPage* FMapImagePage = nullptr;
     int32_t FMapImageRect[4] = {0, 0, 0, 0};
 };
+
+// The one print dialog of the run; the entry function creates it after the main window.
+extern TMapPrint* MapPrint;

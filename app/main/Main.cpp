@@ -1,6 +1,7 @@
 // The editor's entry: the application object, the main window, the message loop.
 #include <QApplication>
 
+#include "app/dialogs/MapPrint.h"
 #include "app/main/MainWindow.h"
 #include "app/main/ToolPictures.h"
 #include "platform/vcl/core/Application.h"
@@ -17,7 +18,9 @@ int WinMain(int argc, char** argv)
         // The first argument is a map to open; an empty one opens none.
         TMap::SetCommandLineMap(argc > 1 && argv[1] ? argv[1] : "");
         app.CreateForm(Map);
-        // The dialog forms come with their commands.
+        // The dialog forms, each once, after the main window.
+        app.CreateForm(MapPrint);
+        MapPrint->Dialogs = Map->Dialogs;
         app.Run();
     } catch (const Exception& e) {
         app.ShowException(e);

@@ -152,6 +152,7 @@ TMap::~TMap()
     DestroyMouseTools();
     delete FHost;
     FHost = nullptr;
+    DestroyViewHost();
     SetModelMessageSink(nullptr);
     if (Map == this) Map = nullptr;
 }
@@ -213,6 +214,10 @@ void TMap::BuildFormResource()
     N17 = item(FileMenu, "Сохранить как...", "N17");
     N17->OnClick = Method(this, &TMap::N17Click);
     item(FileMenu, "-");
+    N29 = item(FileMenu, "Печать", "N29");
+    N29->SetShortCut(ShortCut('P', TShiftState(ssCtrl)));
+    N29->OnClick = Method(this, &TMap::N29Click);
+    item(FileMenu, "-");
     N2 = item(FileMenu, "Выход", "N2");
     N2->SetShortCut(ShortCut(VK_F1 + 9, TShiftState()));
     N2->OnClick = Method(this, &TMap::N2Click);
@@ -222,11 +227,15 @@ void TMap::BuildFormResource()
     N52 = item(EditMenu, "Найти");
     N52->SetShortCut(ShortCut('F', TShiftState(ssCtrl)));
     N52->OnClick = Method(this, &TMap::N52Click);
+    N12 = item(EditMenu, "Зпгрузить фон", "N12");
+    N12->OnClick = Method(this, &TMap::N12Click);
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
     N5 = item(MobileMenu, "Экспорт в мобильный формат");
     N5->OnClick = Method(this, &TMap::N5Click);
+    N53 = item(ServiceMenu, "Свойства страницы");
+    N53->OnClick = Method(this, &TMap::N53Click);
     ViewMenu = item(MainMenu1->Items(), "Вид");
     auto* scalePlus = item(ViewMenu, "Scale +", "Scale1");
     scalePlus->OnClick = Method(this, &TMap::Scale1Click);
@@ -235,8 +244,21 @@ void TMap::BuildFormResource()
     auto* scale100 = item(ViewMenu, "100%", "N1001");
     scale100->OnClick = Method(this, &TMap::N1001Click);
     item(ViewMenu, "-");
-    GridItem = item(ViewMenu, "Координатная сетка");
-    BackgroundItem = item(ViewMenu, "Фон");
+    // Auto-check items flip their mark before their handler runs.
+    auto check = [](TMenuItem* i, bool checked) {
+        i->AutoCheck = true;
+        i->SetChecked(checked);
+        return i;
+    };
+    BackgroundItem = check(item(ViewMenu, "Фон", "N13"), true);
+    BackgroundItem->SetShortCut(ShortCut('B', TShiftState(ssCtrl)));
+    BackgroundItem->OnClick = Method(this, &TMap::N13Click);
+    GridItem = check(item(ViewMenu, "Координатная сетка", "SpeedButton15"), true);
+    GridItem->OnClick = Method(this, &TMap::N15Click);
+    N36 = check(item(ViewMenu, "Компас", "SpeedButton8"), true);
+    N36->OnClick = Method(this, &TMap::N36Click);
+    N42 = check(item(ViewMenu, "Контрасные границы объектов"), false);
+    N42->OnClick = Method(this, &TMap::N42Click);
     N14 = item(ViewMenu, "Редактор свойств", "SpeedButton14");
     N14->SetShortCut(ShortCut(VK_F1 + 10, TShiftState()));
     N14->OnClick = Method(this, &TMap::SpeedButton14Click);
@@ -290,6 +312,14 @@ void TMap::BuildFormResource()
     SpeedButton14->SetName("SpeedButton14");
     SpeedButton14->SetCaption("P");
     SpeedButton14->OnClick = Method(this, &TMap::SpeedButton14Click);
+    SpeedButton15 = AddToolButton(ToolBar3, "Сетка");
+    SpeedButton15->SetName("SpeedButton15");
+    SpeedButton15->SetCaption("#");
+    SpeedButton15->OnClick = Method(this, &TMap::SpeedButton15Click);
+    SpeedButton8 = AddToolButton(ToolBar3, "Компас");
+    SpeedButton8->SetName("SpeedButton8");
+    SpeedButton8->SetCaption("N");
+    SpeedButton8->OnClick = Method(this, &TMap::SpeedButton8Click);
     ToolBar4 = bar();
     ToolBar5 = bar();
     ToolBar6 = bar();

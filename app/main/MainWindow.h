@@ -22,6 +22,8 @@
 #include "platform/vcl/menus/Menus.h"
 
 class IMapEditorHost;
+class IMapViewHost;
+class TMapViewHost;
 class TMapDocument;
 class TMapEditorHost;
 class TMapViewTarget;
@@ -67,10 +69,15 @@ public:
     TMenuItem* MobileMenu;  // "Мобильный формат"
     TMenuItem* N5;          // "Экспорт в мобильный формат"
     TMenuItem* ViewMenu;
-    TMenuItem* GridItem;       // "Координатная сетка"
-    TMenuItem* BackgroundItem; // "Фон"
     TMenuItem* N38 = nullptr;  // "Слои"
     TMenuItem* N52 = nullptr;  // "Найти"
+    TMenuItem* GridItem;       // "Координатная сетка" (N15)
+    TMenuItem* BackgroundItem; // "Фон" (N13)
+    TMenuItem* N12;            // "Зпгрузить фон"
+    TMenuItem* N36;            // "Компас"
+    TMenuItem* N42;            // "Контрасные границы объектов"
+    TMenuItem* N29;            // "Печать"
+    TMenuItem* N53;            // "Свойства страницы"
     TMenuItem* N25;            // "Страницы"
     TMenuItem* SettingsMenu;   // "Настройки", a command of the settings dialog
     TMenuItem* HelpMenu;       // "Помощь"
@@ -126,6 +133,8 @@ public:
     TMapLayersEdit* LayersEdit = nullptr;
     TNodeEdit* NodeEdit = nullptr;
     TMapFind* FindWindow = nullptr;
+    TSpeedButton* SpeedButton15 = nullptr; // "Сетка"
+    TSpeedButton* SpeedButton8 = nullptr;  // "Компас"
 
     // --- lifecycle ---
     void FormCreate(TObject* Sender);
@@ -172,6 +181,19 @@ public:
     // The layers window's tab or its current layer or level changed: the tools that
     // match are shown, with nothing under construction and nothing selected.
     void LevelMenuClick(TObject* Sender);
+
+    // --- view commands (ViewCommandHandlers.cpp) ---
+    void N12Click(TObject* Sender);
+    void N13Click(TObject* Sender);
+    void N15Click(TObject* Sender);
+    void SpeedButton15Click(TObject* Sender);
+    void N36Click(TObject* Sender);
+    void SpeedButton8Click(TObject* Sender);
+    void N42Click(TObject* Sender);
+    void N29Click(TObject* Sender);
+    void N53Click(TObject* Sender);
+    IMapViewHost& ViewHost();
+    void DestroyViewHost();
 
     // --- windows ---
     // Shows the property window when it is hidden, hides it when shown.
@@ -260,6 +282,8 @@ private:
     friend class TMapViewTarget;
     friend class TMapEditorHost;
     friend class TMapMouseHost;
+    friend class TMapViewHost;
+    TMapViewHost* FViewHost = nullptr;
     TMapMouseHost* FMouseHost = nullptr;
     TMouseEditor* FMouse = nullptr;
     TStandInWindows* FStandIns = nullptr;

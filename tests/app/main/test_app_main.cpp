@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/MobileExportCommand.h"
+#include "app/dialogs/MapPrint.h"
 #include "app/libraries/DazaZazuzev.h"
 #include "app/main/MainWindow.h"
 #include "app/main/PageGeography.h"
@@ -51,6 +52,7 @@
 #include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/editors/MapObjSelectDlg.h"
 #include "trelvane/editors/NodeEdit.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -620,6 +622,66 @@ bool Drawn(const QIcon& icon)
     return false;
 }
 
+TEST_F(MainWindowTest, ViewItemsAndButtonsFlipTheirOptionsAndPrintRunsOnTheCurrentPage)
+{
+    Start();
+    struct {
+        const char* Caption;
+        TMenuItem* Item;
+        TShortCut Keys;
+        bool AutoCheck, Checked;
+    } const items[] = {
+        {"Зпгрузить фон", Window->N12, 0, false, false},
+        {"Фон", Window->BackgroundItem, ShortCut('B', TShiftState(ssCtrl)), true, true},
+        {"Координатная сетка", Window->GridItem, 0, true, true},
+        {"Компас", Window->N36, 0, true, true},
+        {"Контрасные границы объектов", Window->N42, 0, true, false},
+        {"Печать", Window->N29, ShortCut('P', TShiftState(ssCtrl)), false, false},
+        {"Свойства страницы", Window->N53, 0, false, false},
+    };
+    for (const auto& i : items) {
+        ASSERT_NE(i.Item, nullptr) << i.Caption;
+        EXPECT_EQ(Window->FindMenuItem(Utf8ToAnsi(i.Caption)), i.Item) << i.Caption;
+        EXPECT_EQ(i.Item->ShortCut(), i.Keys) << i.Caption;
+        EXPECT_EQ(i.Item->AutoCheck, i.AutoCheck) << i.Caption;
+        if (i.AutoCheck) {
+            EXPECT_EQ(i.Item->Checked(), i.Checked) << i.Caption;
+        }
+    }
+    EXPECT_EQ(Window->SpeedButton15->Hint(), Utf8ToAnsi("Сетка"));
+    EXPECT_EQ(Window->SpeedButton8->Parent(), Window->ToolBar3);
+
+    TMapPage* page = Window->Document->Pages()->Current();
+    Window->SpeedButton15->Click(); // the grid button flips the item's mark
+    EXPECT_FALSE(Window->GridItem->Checked());
+    EXPECT_EQ(page->GetGridStep(), 0);
+    Window->GridItem->Click();
+    EXPECT_EQ(page->GetGridStep(), 100);
+    const bool compass = ModelOptions().Compass;
+    Window->SpeedButton8->Click();
+    EXPECT_EQ(ModelOptions().Compass, !compass);
+    EXPECT_FALSE(Window->N36->Checked());
+    Window->N36->Click();
+    EXPECT_EQ(ModelOptions().Compass, compass);
+
+    // Printing a page without content opens nothing; one with a box opens the dialog.
+    TMapPrint print(nullptr);
+    MapPrint = &print;
+    Window->N29->Click();
+    EXPECT_TRUE(Dialogs.ModalForms.empty());
+    TMapObject* o = page->Layer(0)->get_MapObject(page->Layer(0)->Add(okLine));
+    for (auto [x, y] : {std::pair{0, 0}, {50, 0}, {50, 40}}) o->AddTop(x, y);
+    o->UpdateExtent();
+    Window->N29->Click();
+    ASSERT_EQ(Dialogs.ModalForms.size(), 1u);
+    EXPECT_EQ(Dialogs.ModalForms[0], &print);
+    MapPrint = nullptr;
+
+    Window->N53->Click();
+    ASSERT_FALSE(Dialogs.Boxes.empty());
+    EXPECT_EQ(AnsiToUtf8(Dialogs.Boxes.back().Text).rfind("Радиус поверхности: ", 0), 0u);
+}
+
 TEST(ToolPictures, EveryToolOfTheTableHasAPicture)
 {
     // Also the tools whose commands come later: a misspelt theme name would leave a blank.
@@ -648,7 +710,7 @@ TEST_F(MainWindowTest, WhatTheUserSeesOfTheMainWindow)
     EXPECT_EQ(all, (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид", "Настройки", "Помощь"}));
     EXPECT_EQ(ShownTitles(Window->MainMenu1->MenuBar()), (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид"}));
     EXPECT_EQ(ShownTitles(Window->FileMenu->Menu()),
-              (V{"Новый", "Открыть", "Сохранить", "Сохранить как...", "-", "Выход"}));
+              (V{"Новый", "Открыть", "Сохранить", "Сохранить как...", "-", "Печать", "-", "Выход"}));
 
     // Every item shows a text; the file and scale commands a picture beside it.
     std::vector<const QMenu*> menus;
@@ -659,7 +721,7 @@ TEST_F(MainWindowTest, WhatTheUserSeesOfTheMainWindow)
             if (a->menu()) menus.push_back(a->menu());
             EXPECT_TRUE(a->isSeparator() || !a->text().isEmpty());
         }
-    for (TMenuItem* item : {Window->NewMapItem, Window->N18, Window->N19, Window->N17, Window->N2})
+    for (TMenuItem* item : {Window->NewMapItem, Window->N18, Window->N19, Window->N17, Window->N29, Window->N2})
         EXPECT_TRUE(Drawn(item->Action()->icon())) << AnsiToUtf8(item->Caption());
 
     // No tool button is blank: the tool bars' and the fixed tabs' buttons show a picture,
