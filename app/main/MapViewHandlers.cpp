@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "app/main/MainWindow.h"
-#include "app/main/PageGeography.h"
 #include "app/settings/Settings.h"
 #include "platform/rtl/NumberText.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
+#include "trelvane/model/document/PageGeography.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObjects.h"

@@ -124,6 +124,14 @@ void TDrawGrid::UpdateScrollBar()
     }
 }
 
+void TDrawGrid::SetScrollBars(bool show)
+{
+    FScrollBars = show;
+    if (auto* area = dynamic_cast<QAbstractScrollArea*>(Widget())) {
+        area->setVerticalScrollBarPolicy(show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+}
+
 void TDrawGrid::SetTopRow(int row)
 {
     FTopRow = std::clamp(row, 0, std::max(0, FRowCount - VisibleRowCount()));

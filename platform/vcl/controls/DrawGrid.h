@@ -33,6 +33,9 @@ public:
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return FRowHeight; }
     void SetDefaultRowHeight(int height);
+    // Without scroll bars the grid shows its cells from the top row only.
+    bool ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(bool show);
     int GridLineWidth() const { return FLineWidth; }
     void SetGridLineWidth(int width);
     // Fixed cells are not offered: the windows that use the grid have none.
@@ -76,6 +79,7 @@ private:
     int FColCount = 5, FRowCount = 5;
     int FColWidth = 64, FRowHeight = 24, FLineWidth = 1;
     int FTopRow = 0;
+    bool FScrollBars = true;
     int FCol = 0, FRow = 0;
     TDeviceContext* FCanvas = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/main/PageGeography.h"
+#include "trelvane/model/document/PageGeography.h"
 
 #include "trelvane/model/document/MapPage.h"
 

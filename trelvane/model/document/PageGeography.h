@@ -1,6 +1,6 @@
 #pragma once
 // The view origin in degrees, minutes and seconds, and back, through the page's own
-// conversions; the main window reaches them only through this header, which keeps
+// conversions; the editor and the map view control reach them through this header, which keeps
 // the sign of an angle between 0 and -1 degree.
 #include <cstdint>
 
