@@ -5,9 +5,14 @@
 // page holding only what that view shows; a selection press and a rubber-band release.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <random>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -409,16 +414,99 @@ void BM_RubberBandRelease(benchmark::State& state)
     for (int i = 0; i < s.Layer->get_Count(); ++i) s.Layer->get_MapObject(i)->Selected = 0;
 }
 
-BENCHMARK(BM_HoverObjects)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineObjectBoxes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverComms)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineCommBoxes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DragObject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragVertex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragNode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragRubberBand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineDragPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectPress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RubberBandRelease)->Unit(benchmark::kMillisecond);
+// Subject and baseline pairs, run alternately round after round.
+struct TPair {
+    const char* Subject;
+    void (*SubjectRun)(benchmark::State&);
+    const char* Baseline;
+    void (*BaselineRun)(benchmark::State&);
+    double Limit;      // the subject at most this many times the baseline (0: none)
+    double AbsoluteMs; // and at most this long (0: none)
+};
+
+const TPair Pairs[] = {
+    {"HoverObjects", BM_HoverObjects, "ObjectBoxes", BM_BaselineObjectBoxes, 4, 1},
+    {"HoverComms", BM_HoverComms, "CommBoxes", BM_BaselineCommBoxes, 4, 1},
+    {"DragObject", BM_DragObject, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
+    {"DragVertex", BM_DragVertex, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
+    {"DragNode", BM_DragNode, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
+    {"DragRubberBand", BM_DragRubberBand, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
+    {"SelectPress", BM_SelectPress, "DragPaint", BM_BaselineDragPaint, 0, 16},
+    {"RubberBandRelease", BM_RubberBandRelease, "DragPaint", BM_BaselineDragPaint, 0, 16},
+};
+constexpr int Rounds = 7;
+
+std::string RunName(size_t pair, bool baseline, int round)
+{
+    return std::string("Mouse/") + Pairs[pair].Subject + (baseline ? "/baseline:" : "/subject:") +
+           (baseline ? Pairs[pair].Baseline : Pairs[pair].Subject) + "/round:" + std::to_string(round);
+}
+
+void RegisterRounds()
+{
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t p = 0; p < std::size(Pairs); ++p)
+            for (bool baseline : {false, true}) {
+                auto* b = benchmark::RegisterBenchmark(RunName(p, baseline, round).c_str(),
+                                                       baseline ? Pairs[p].BaselineRun : Pairs[p].SubjectRun);
+                b->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+            }
+}
+
+// Shows every run as usual and keeps the rounds' times for the medians.
+class TRoundsReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            const size_t round = name.find("/round:");
+            if (round == std::string::npos) continue;
+            // Times in microseconds, as the runs report them.
+            Times[name.substr(0, round)].push_back(run.GetAdjustedRealTime());
+        }
+    }
+    static double Median(std::vector<double> t)
+    {
+        if (t.empty()) return 0;
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
+    void PrintMedians() const
+    {
+        std::printf("\nMedians of %d alternating rounds:\n", Rounds);
+        for (size_t p = 0; p < std::size(Pairs); ++p) {
+            auto find = [&](bool baseline) {
+                const std::string run = RunName(p, baseline, 0);
+                auto it = Times.find(run.substr(0, run.find("/round:")));
+                return it == Times.end() ? 0.0 : Median(it->second);
+            };
+            const double subject = find(false), baseline = find(true);
+            if (subject <= 0 || baseline <= 0) continue;
+            std::printf("  %-18s %10.1f us   %-12s %10.1f us   ratio %5.2f", Pairs[p].Subject, subject,
+                        Pairs[p].Baseline, baseline, subject / baseline);
+            if (Pairs[p].Limit > 0) std::printf("  (target %.2f)", Pairs[p].Limit);
+            if (Pairs[p].AbsoluteMs > 0) std::printf("  (target under %.0f ms)", Pairs[p].AbsoluteMs);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> Times;
+};
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    Scene();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterRounds();
+    TRoundsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintMedians();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -100,8 +100,7 @@ void TCommSelectTool::SelectInside(TMapPage& page, int32_t x1, int32_t y1, int32
 {
     TMapComms* level = page.Communications()->CurrentLevel();
     if (!level) return;
-    for (int i = 0; i < level->get_Count(); ++i) {
-        TMapComm* c = level->CommObject(i);
+    for (TMapComm* c : level->CommsIn(x1, y1, x2, y2)) {
         const int64_t x = c->BoxX(), y = c->BoxY();
         if (x > x1 && y > y1 && x + c->get_HSize() < x2 && y + c->get_VSize() < y2) c->Selected = 1;
     }

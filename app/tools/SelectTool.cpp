@@ -59,6 +59,8 @@ void TSelectTool::Select(const TMousePress& press)
     if (!press.WithShift()) {
         if (TMapObjects* layer = page.CurrentLayer())
             for (int i = 0; i < layer->get_Count(); ++i) {
+                // Fetch the objects ahead: the walk only reads each one's flag.
+                __builtin_prefetch(layer->get_MapObject(i + 16));
                 TMapObject* o = layer->get_MapObject(i);
                 if (!o->Selected) continue;
                 if (o->HasContent())
@@ -99,8 +101,10 @@ void TSelectTool::Drag(TMapPage& page, TShiftState shift, int32_t dx, int32_t dy
             o->CaptionY += dy;
         } else if (TMapObjects* layer = page.CurrentLayer()) {
             if (!f.DragGathered) {
-                for (int i = 0; i < layer->get_Count(); ++i)
+                for (int i = 0; i < layer->get_Count(); ++i) {
+                    __builtin_prefetch(layer->get_MapObject(i + 16));
                     if (layer->get_MapObject(i)->Selected) f.DragObjects.push_back(Hold(layer->get_MapObject(i)));
+                }
                 f.DragGathered = true;
             }
             for (const TOwned<TMapObject>& moved : f.DragObjects) moved->Move(dx, dy);
@@ -141,8 +145,8 @@ void TSelectTool::SelectInside(TMapPage& page, int32_t x1, int32_t y1, int32_t x
 {
     TMapObjects* layer = page.CurrentLayer();
     if (!layer) return;
-    for (int i = 0; i < layer->get_Count(); ++i) {
-        TMapObject* o = layer->get_MapObject(i);
+    // What lies strictly inside meets the rectangle: the layer's grid finds it.
+    for (TMapObject* o : layer->ObjectsIn(x1, y1, x2, y2)) {
         const int64_t x = o->get_X(), y = o->get_Y();
         if (x > x1 && y > y1 && x + o->get_Width() < x2 && y + o->get_Height() < y2) o->Selected = 1;
     }

@@ -96,6 +96,7 @@ TEST_F(FileCommands, NewMapReplacesTheDocumentWithOnePageAskedInTheForm)
     });
 
     NewMapCommand(Host);
+    EXPECT_EQ(Host.EditingResets, 1); // before the old map went
 
     TMapDocument* document = Host.Doc;
     ASSERT_NE(document, nullptr);
@@ -178,6 +179,7 @@ TEST_F(FileCommands, OpenLoadsTheMapAndBringsTheWindowInLine)
 
     OpenMapCommand(Host);
 
+    EXPECT_EQ(Host.EditingResets, 1);
     ASSERT_EQ(Scripted.FileRequests.size(), 1u);
     EXPECT_FALSE(Scripted.FileRequests[0].Save);
     EXPECT_EQ(Scripted.FileRequests[0].Filter, Utf8ToAnsi("Файлы карт (*.ovm)|*.ovm"));
