@@ -401,13 +401,17 @@ void BM_RubberBandRelease(benchmark::State& state)
 {
     TScene& s = Scene();
     DragView(s);
+    // A band over the middle quarter of the view.
+    int32_t x0 = 0, y0 = 0;
+    s.Page->GetViewCoord(x0, y0);
     for (auto _ : state) {
         state.PauseTiming();
+        for (int i = 0; i < s.Layer->get_Count(); ++i) s.Layer->get_MapObject(i)->Selected = 0;
         s.Page->RubberBand = 1;
-        s.Page->SelectionRect[0] = 0;
-        s.Page->SelectionRect[1] = 0;
-        s.Page->SelectionRect[2] = MapWidth / 2;
-        s.Page->SelectionRect[3] = MapHeight / 2;
+        s.Page->SelectionRect[0] = x0 + HalfWidth / 2;
+        s.Page->SelectionRect[1] = y0 + HalfHeight / 2;
+        s.Page->SelectionRect[2] = x0 + HalfWidth * 3 / 2;
+        s.Page->SelectionRect[3] = y0 + HalfHeight * 3 / 2;
         state.ResumeTiming();
         s.Window->FormMouseUp(s.Window, mbLeft, TShiftState(), 10, 10);
     }
