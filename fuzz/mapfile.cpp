@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/document/MapDocument.h"
+#include "trelvane/scripting/MapScriptData.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = [] {
         SetModelMessageSink(nullptr);
+        InstallMapScriptData();
         return true;
     }();
     (void)quiet;

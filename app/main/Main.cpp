@@ -5,9 +5,12 @@
 #include "app/main/MainWindow.h"
 #include "app/main/ToolPictures.h"
 #include "platform/vcl/core/Application.h"
+#include "trelvane/scripting/MapScriptData.h"
 
 int WinMain(int argc, char** argv)
 {
+    // Every document carries the real script data container, before the first exists.
+    InstallMapScriptData();
     TApplication app(argc, argv);
     // The program speaks Russian, Qt's own dialogs included; its boxes carry its name.
     app.Title = "Velmora";

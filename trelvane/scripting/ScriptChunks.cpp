@@ -66,3 +66,36 @@ void WriteChunkText(TStream& stream, const AnsiString& text)
     stream.WriteU32(static_cast<uint32_t>(text.size()));
     if (!text.empty()) stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
+
+int64_t SeekScriptChunkEnd(TStream& stream, const TScriptChunk& c)
+{
+    int64_t end = ScriptChunkAnswer(c);
+    try {
+        stream.SetPosition(end);
+    } catch (...) {}
+    return end;
+}
+
+TScriptChunkWriter::TScriptChunkWriter(TStream& stream, int64_t start, uint32_t tag) : FStream(stream), FStart(start)
+{
+    stream.SetPosition(start);
+    stream.WriteU32(tag);
+    stream.WriteU32(0);
+}
+
+void TScriptChunkWriter::Placed(int64_t at, int64_t written)
+{
+    if (written < 8) throw EWriteError("A script chunk could not be written");
+    FStream.SetPosition(at + written);
+}
+
+int64_t TScriptChunkWriter::Finish()
+{
+    int64_t end = FStream.Position();
+    int64_t size = end - FStart - 8;
+    if (size < 0 || size > int64_t(0xFFFFFFFFu)) throw EWriteError("Script chunk too large");
+    FStream.SetPosition(FStart + 4);
+    FStream.WriteU32(static_cast<uint32_t>(size));
+    FStream.SetPosition(end);
+    return end - FStart;
+}

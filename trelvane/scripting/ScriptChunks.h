@@ -37,3 +37,26 @@ AnsiString ReadChunkText(TStream& stream, const TScriptChunk& c);
 void ReadChunkBytes(TStream& stream, const TScriptChunk& c, void* out, int64_t n);
 
 void WriteChunkText(TStream& stream, const AnsiString& text);
+
+// Seeks to the answer of a reader and answers it; a stream error leaves it unmoved.
+int64_t SeekScriptChunkEnd(TStream& stream, const TScriptChunk& c);
+
+// Writes a chunk head at start with a zero size; Finish patches the size. A child
+// writer that answered 0 failed: Child raises EWriteError so the failure reaches the
+// caller instead of leaving a short chunk.
+class TScriptChunkWriter {
+public:
+    TScriptChunkWriter(TStream& stream, int64_t start, uint32_t tag);
+    // Writes a child chunk where the payload has got to: write(at) answers its bytes.
+    template <class Write> void Child(Write write)
+    {
+        int64_t at = FStream.Position();
+        Placed(at, write(at));
+    }
+    int64_t Finish();
+
+private:
+    void Placed(int64_t at, int64_t written);
+    TStream& FStream;
+    int64_t FStart;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// The run-time forms of a map: a named window a host builds from its type and code (a
+// text window, a web page, a described form). The list and its forms are automation
+// objects; clicks and links reach the list's one callback, which a host sets.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Streams.h"
+#include "trelvane/model/core/DispatchFrame.h"
+
+class TObject;
+class TWinControl;
+
+constexpr uint32_t FormChunkTagV1 = 0x80070001;
+constexpr uint32_t FormChunkTagV2 = 0x80070002;
+constexpr uint32_t FormListChunkTag = 0x80080001;
+
+// (the VCL object behind the event or null, the form's name, the handler's name)
+using TMapFormEvent = std::function<void(TObject*, const AnsiString&, const AnsiString&)>;
+
+class TMapForm : public TDispatchObject {
+public:
+    explicit TMapForm(const AnsiString& name = AnsiString(), uint32_t type = 0);
+
+    AnsiString Name;
+    AnsiString Caption;
+    AnsiString Code;
+    TWinControl* OwnerWindow = nullptr;
+    int32_t Width = 100;
+    int32_t Height = 100;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    uint32_t Type = 0; // 1 web page, 2 described form, else a text window
+    TMapFormEvent OnEvent;
+
+    void set_Caption(const AnsiString& caption) { Caption = caption; }
+    void SetCode(const AnsiString& code) { Code = code; }
+    // Width and height >= 0 replace the stored ones; a position with both parts
+    // negative is centred on the screen, otherwise both parts are taken.
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+    bool get_Visible() const { return false; }
+
+    // A web page's navigation: "about:blank" itself proceeds; everything else is
+    // cancelled, and a link beginning "about:blank" reports the rest as a handler.
+    // Answers whether to cancel.
+    bool BeforeNavigate(const AnsiString& url);
+
+    // Always writes the scrambled tag; answers 8 + size, 0 on an error.
+    int64_t SaveToStream(TStream& stream, int64_t start) const;
+    int64_t LoadFromStream(TStream& stream, int64_t start, int64_t limit = -1);
+
+protected:
+    ~TMapForm() override = default;
+    std::span<const TDispMember> Members() const override;
+    void UnknownMemberResult(VARIANT* result) override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
+    HRESULT DoInvoke(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                     UINT* puArgErr) override;
+};
+
+class TMapForms : public TDispatchObject {
+public:
+    TMapForms() = default;
+
+    // Copied into every form at Add and by the list reader; nothing in the program sets them.
+    TMapFormEvent OnEvent;
+    TWinControl* OwnerWindow = nullptr;
+
+    // -1 (and nothing added) when a form of exactly that name exists.
+    int Add(const AnsiString& name, uint32_t type);
+    void Delete(int i);
+    TMapForm* Get(int i) const;
+    int Count() const { return static_cast<int>(FForms.size()); }
+    int IndexOf(const AnsiString& name) const;
+    TMapForm* FindByName(const AnsiString& name) const { return Get(IndexOf(name)); }
+    void Clear();
+
+    int64_t SaveToStream(TStream& stream, int64_t start) const;
+    // Empties the list first; every stored form becomes one, whatever its name.
+    int64_t LoadFromStream(TStream& stream, int64_t start, int64_t limit = -1);
+
+protected:
+    ~TMapForms() override;
+    std::span<const TDispMember> Members() const override;
+    void UnknownMemberResult(VARIANT* result) override;
+    HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
+
+private:
+    TMapForm* Append(const AnsiString& name, uint32_t type);
+    std::vector<TMapForm*> FForms;
+};
