@@ -142,8 +142,9 @@ TEST(ScriptData, OldTagsReadAndWriteInTheNewest)
 {
     std::string longCode;
     for (int i = 0; i < 600; ++i) longCode += char(i * 7);
-    Bytes v1 = Chunk(ScriptDataTagV1, Cat({Menus(1, Menu("Main")),
-                                           Functions({Function("f", longCode), Function("f", "", FunctionChunkTagV2)})}));
+    Bytes v1 = Chunk(
+        ScriptDataTagV1,
+        Cat({Menus(1, Menu("Main")), Functions({Function("f", longCode), Function("f", "", FunctionChunkTagV2)})}));
     TMapScriptData data;
     data.Forms()->Add("Kept", 0);
     EXPECT_EQ(Load(data, v1), int64_t(v1.size()));
@@ -158,10 +159,11 @@ TEST(ScriptData, OldTagsReadAndWriteInTheNewest)
     EXPECT_EQ(data.Functions()->Setting, 0x1234u);
 
     Bytes first = Save(data);
-    Bytes newest = Chunk(ScriptDataTagV2, Cat({Menus(1, Menu("Main")),
-                                               Functions({Function("f", longCode, FunctionChunkTagV2),
-                                                          Function("f", "", FunctionChunkTagV2)}),
-                                               Forms({})}));
+    Bytes newest =
+        Chunk(ScriptDataTagV2,
+              Cat({Menus(1, Menu("Main")),
+                   Functions({Function("f", longCode, FunctionChunkTagV2), Function("f", "", FunctionChunkTagV2)}),
+                   Forms({})}));
     EXPECT_EQ(first, newest);
     TMapScriptData again;
     Load(again, first);
@@ -171,8 +173,9 @@ TEST(ScriptData, OldTagsReadAndWriteInTheNewest)
 
 TEST(ScriptData, FormsRoundTripAndOldFormTagReadsUnchanged)
 {
-    Bytes stored = Chunk(ScriptDataTagV2, Cat({Menus(), Functions({}),
-                                               Forms({Form("A", 1, "<b>x</b>"), Form("A", 2, "code", FormChunkTagV2)})}));
+    Bytes stored =
+        Chunk(ScriptDataTagV2,
+              Cat({Menus(), Functions({}), Forms({Form("A", 1, "<b>x</b>"), Form("A", 2, "code", FormChunkTagV2)})}));
     TMapScriptData data;
     Load(data, stored);
     TMapForms* forms = data.Forms();
@@ -186,9 +189,10 @@ TEST(ScriptData, FormsRoundTripAndOldFormTagReadsUnchanged)
     EXPECT_EQ(a->Caption, "Cap");
     EXPECT_EQ(a->Code, "<b>x</b>");
     EXPECT_EQ(forms->Get(1)->Code, "code");
-    Bytes newest = Chunk(ScriptDataTagV2, Cat({Menus(), Functions({}),
-                                               Forms({Form("A", 1, "<b>x</b>", FormChunkTagV2),
-                                                      Form("A", 2, "code", FormChunkTagV2)})}));
+    Bytes newest =
+        Chunk(ScriptDataTagV2,
+              Cat({Menus(), Functions({}),
+                   Forms({Form("A", 1, "<b>x</b>", FormChunkTagV2), Form("A", 2, "code", FormChunkTagV2)})}));
     EXPECT_EQ(Save(data), newest);
     // A map in the newest tags saves byte for byte.
     TMapScriptData again;
@@ -222,14 +226,13 @@ TEST(ScriptData, DamagedChunksLoadWhatTheyCanAndSaveTheirBytes)
         int menus;
     };
     const Case cases[] = {
-        {"count past the chunk",
-         Chunk(ScriptDataTagV2, Cat({hugeCount, Functions({Function("f", "c")}), Forms({})})), 1},
+        {"count past the chunk", Chunk(ScriptDataTagV2, Cat({hugeCount, Functions({Function("f", "c")}), Forms({})})),
+         1},
         {"text past the chunk", Chunk(ScriptDataTagV2, Cat({Menus(1, longText), Functions({}), Forms({})})), 1},
         {"inner tag refused", Chunk(ScriptDataTagV2, Cat({Menus(1, Menu("Main")), Chunk(0x80770001, {1}), Forms({})})),
          1},
-        {"bytes left in a chunk", Chunk(ScriptDataTagV2, Cat({Menus(1, Cat({Menu("Main"), {0, 0}})), Functions({}),
-                                                               Forms({})})),
-         1},
+        {"bytes left in a chunk",
+         Chunk(ScriptDataTagV2, Cat({Menus(1, Cat({Menu("Main"), {0, 0}})), Functions({}), Forms({})})), 1},
         {"chunk cut short", Chunk(ScriptDataTagV2, Cat({Menus(1, Menu("Main")), shortFunctions, Forms({})})), 1},
         {"stream ends inside", Bytes(good.begin(), good.end() - 3), 1},
     };

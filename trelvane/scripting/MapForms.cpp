@@ -1,16 +1,19 @@
 #include "trelvane/scripting/MapForms.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/core/Controls.h"
 #include "platform/vcl/core/Screen.h"
 #include "trelvane/model/core/VariantRoutines.h"
+#include "trelvane/scripting/DesignLib.h"
+#include "trelvane/scripting/FormParser.h"
 #include "trelvane/scripting/MapFunctions.h"
 #include "trelvane/scripting/ScriptChunks.h"
 
 namespace {
 
 const TDispMember FormMembers[] = {
-    {"Caption", dkGetPut, 0}, {"Code", dkGetPut, 0},     {"Name", dkGet, 0},    {"Objects", dkGet, 1},
-    {"Type", dkGet, 0},       {"Visible", dkGetPut, 0},  {"Hide", dkMethod, 0}, {"SetBounds", dkMethod, 4},
+    {"Caption", dkGetPut, 0}, {"Code", dkGetPut, 0},        {"Name", dkGet, 0},    {"Objects", dkGet, 1},
+    {"Type", dkGet, 0},       {"Visible", dkGetPut, 0},     {"Hide", dkMethod, 0}, {"SetBounds", dkMethod, 4},
     {"Show", dkMethod, 1},    {"ShowContext", dkMethod, 0},
 };
 
@@ -51,6 +54,33 @@ bool TMapForm::BeforeNavigate(const AnsiString& url)
     if (OnEvent && url.size() >= blank.size() && url.compare(0, blank.size(), blank) == 0)
         OnEvent(nullptr, Name, url.substr(blank.size()));
     return true;
+}
+
+AnsiString TMapForm::ParseForm(TWinControl* window, bool design)
+{
+    // The handler holds a reference so a form the host lets go during a click stays.
+    return ParseFormText(Code, window, design, [this](TObject* sender) {
+        AddRef();
+        try {
+            ControlClick(sender);
+        } catch (...) {
+            Release();
+            throw;
+        }
+        Release();
+    });
+}
+
+void TMapForm::ControlClick(TObject* sender)
+{
+    auto* control = dynamic_cast<TComponent*>(sender);
+    if (!OnEvent || !control || !control->Tag) return;
+    auto* table = reinterpret_cast<TDorvDesignLib*>(control->Tag);
+    if (table->IndexOf("onClick") < 0) return;
+    VARIANT v = table->GetProperty("onClick");
+    AnsiString handler = VariantToText(v);
+    VariantFreeOwned(&v);
+    if (!handler.empty()) OnEvent(sender, Name, handler);
 }
 
 int64_t TMapForm::SaveToStream(TStream& stream, int64_t start) const

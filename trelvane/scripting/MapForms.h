@@ -48,6 +48,12 @@ public:
     // Answers whether to cancel.
     bool BeforeNavigate(const AnsiString& url);
 
+    // Builds the controls of the Code (a form description) on window; answers the
+    // parser's error text. Controls built before an error stay.
+    AnsiString ParseForm(TWinControl* window, bool design);
+    // A designed control's click: its onClick handler name goes to OnEvent.
+    void ControlClick(TObject* sender);
+
     // Always writes the scrambled tag; answers 8 + size, 0 on an error.
     int64_t SaveToStream(TStream& stream, int64_t start) const;
     int64_t LoadFromStream(TStream& stream, int64_t start, int64_t limit = -1);

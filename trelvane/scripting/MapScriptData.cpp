@@ -18,8 +18,7 @@ class TStrictWalk {
 public:
     explicit TStrictWalk(TStream& stream) : S(stream) {}
 
-    template <class Body>
-    bool Chunk(int64_t& pos, int64_t limit, std::initializer_list<uint32_t> tags, Body body)
+    template <class Body> bool Chunk(int64_t& pos, int64_t limit, std::initializer_list<uint32_t> tags, Body body)
     {
         TScriptChunk c = ReadScriptChunkHead(S, pos, limit);
         if (!c.Valid || c.Limit != c.End) return false;
@@ -36,8 +35,7 @@ public:
         return true;
     }
 
-    template <class Child>
-    bool Children(const TScriptChunk& c, Child child)
+    template <class Child> bool Children(const TScriptChunk& c, Child child)
     {
         uint32_t count = ReadChunkU32(S, c);
         int64_t pos = S.Position();
