@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AnsiString code(reinterpret_cast<const char*>(data), size);
     try {
         ParseFormText(code, &window, false, nullptr);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     return 0;
 }

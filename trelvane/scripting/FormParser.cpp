@@ -25,8 +25,8 @@ const AnsiString ErrBadParameters = "\xce\xf8\xe8\xe1\xea\xe0: \xcd\xe5\xea\xee\
                                     "\xee\xef\xe8\xf1\xe0\xed\xe8\xe5 \xef\xe0\xf0\xe0\xec\xe5\xf2\xf0\xee\xe2: ";
 
 const std::array<const char*, 13> Keywords = {
-    "TZQLABEL", "TZQBUTTON",   "TZQCOMBOBOX",    "TZQGROUPBOX", "TZQCHECKBOX", "TZQRADIOBUTTON", "TZQEDIT",
-    "TZQMEMO",  "TZQLISTBOX", "TZQACTIVEX", "TZQSPEEDBUTTON", "TZQGRID",     "TZQIMAGE",
+    "TZQLABEL", "TZQBUTTON",  "TZQCOMBOBOX", "TZQGROUPBOX",    "TZQCHECKBOX", "TZQRADIOBUTTON", "TZQEDIT",
+    "TZQMEMO",  "TZQLISTBOX", "TZQACTIVEX",  "TZQSPEEDBUTTON", "TZQGRID",     "TZQIMAGE",
 };
 
 bool Blank(char c) { return static_cast<uint8_t>(c) <= 32; }
@@ -53,8 +53,7 @@ struct TMadeControl {
     TWinControl* Container = nullptr; // where its nested controls go
 };
 
-template <class C>
-TMadeControl Make(TComponent* owner, TWinControl* parent, bool design)
+template <class C> TMadeControl Make(TComponent* owner, TWinControl* parent, bool design)
 {
     auto* c = new C(owner);
     c->SetParent(parent);
@@ -111,8 +110,7 @@ std::vector<AnsiString> Lines(const std::vector<uint8_t>& bytes)
     return lines;
 }
 
-template <class List>
-void FillList(List& list, const std::vector<AnsiString>& lines)
+template <class List> void FillList(List& list, const std::vector<AnsiString>& lines)
 {
     list.Clear();
     for (const AnsiString& l : lines) list.Add(l);
