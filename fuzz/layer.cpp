@@ -29,6 +29,11 @@ struct TLevels : IMapObjectRefs {
                 o += delta;
         }
     }
+    void RemapObjectRefs(int32_t, const std::vector<int32_t>& newIndex) override
+    {
+        for (int32_t& o : Objects)
+            if (o >= 0 && o < int32_t(newIndex.size())) o = newIndex[size_t(o)];
+    }
 };
 
 struct TPage : IMapPageLink {

@@ -1,5 +1,7 @@
 // The layer: object list operations with the renumbering of communication
 // references, its schemas and its search.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
@@ -268,3 +270,57 @@ TEST_F(Layer, DeclareParamKeepsValues)
 }
 
 } // namespace
+
+// The selection operations in one pass give what the commands' loops of single
+// operations give: the same order, the same node bindings (a stale index past the
+// layer stays), and the drawn list keeps no deleted object.
+TEST(LayerSelection, BatchFormsEqualTheLoopsOfSingleOperations)
+{
+    const std::vector<int> selections[] = {{}, {2, 5}, {0}, {7}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 3, 4, 7}};
+    enum { Delete, Back, Front };
+    for (int op : {Delete, Back, Front})
+        for (const auto& selected : selections) {
+            SCOPED_TRACE(testing::Message() << "operation " << op << ", " << selected.size() << " selected");
+            TFakePage pages[2];
+            TRef<TMapObjects> layers[2] = {TRef<TMapObjects>(new TMapObjects(nullptr, &pages[0])),
+                                           TRef<TMapObjects>(new TMapObjects(nullptr, &pages[1]))};
+            for (int k = 0; k < 2; ++k) {
+                pages[k].Layers = {layers[k].get()};
+                for (int i = 0; i < 8; ++i) {
+                    TMapObject* o = layers[k]->get_MapObject(layers[k]->Add(okRaster));
+                    o->SetPos(i, 0);
+                    o->Selected = std::count(selected.begin(), selected.end(), i) ? 1 : 0;
+                    layers[k]->DrawnList().push_back(o);
+                    pages[k].Levels.Nodes.push_back({0, i});
+                }
+                pages[k].Levels.Nodes.push_back({0, 8});  // stale
+                pages[k].Levels.Nodes.push_back({1, 3});  // another layer
+                pages[k].Levels.Nodes.push_back({0, -1}); // unbound object
+            }
+            TMapObjects& loop = *layers[0];
+            TMapObjects& batch = *layers[1];
+            if (op == Delete) {
+                for (int i = 0; i < loop.get_Count();)
+                    if (loop.get_MapObject(i)->Selected)
+                        loop.Delete(i);
+                    else
+                        ++i;
+                EXPECT_EQ(batch.DeleteSelected(), int(selected.size()));
+            } else if (op == Back) {
+                for (int i = 0; i < loop.get_Count(); ++i)
+                    if (loop.get_MapObject(i)->Selected) loop.SendToBack(i);
+                batch.SendSelectedToBack();
+            } else {
+                std::vector<TMapObject*> chosen;
+                for (int i = 0; i < loop.get_Count(); ++i)
+                    if (loop.get_MapObject(i)->Selected) chosen.push_back(loop.get_MapObject(i));
+                for (TMapObject* o : chosen) loop.BringToFront(loop.IndexOf(o));
+                batch.BringSelectedToFront();
+            }
+            ASSERT_EQ(loop.get_Count(), batch.get_Count());
+            for (int i = 0; i < loop.get_Count(); ++i)
+                EXPECT_EQ(loop.get_MapObject(i)->get_X(), batch.get_MapObject(i)->get_X()) << i;
+            EXPECT_EQ(pages[0].Levels.Nodes, pages[1].Levels.Nodes);
+            EXPECT_EQ(batch.DrawnList().size(), size_t(batch.get_Count()));
+        }
+}

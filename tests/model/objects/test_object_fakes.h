@@ -54,6 +54,16 @@ struct TFakeLevels : IMapObjectRefs {
             }
         }
     }
+    void RemapObjectRefs(int32_t layer, const std::vector<int32_t>& newIndex) override
+    {
+        ++RemapCalls;
+        for (TNode& n : Nodes) {
+            if (n.Layer != layer || n.Object < 0 || n.Object >= int32_t(newIndex.size())) continue;
+            n.Object = newIndex[size_t(n.Object)];
+            if (n.Object == -1) n.Layer = -1;
+        }
+    }
+    int RemapCalls = 0;
     void UnbindObjectRefs(int32_t layer, int32_t count) override
     {
         ++UnbindCalls;

@@ -200,6 +200,17 @@ void TMapCommLevels::UnbindObjectRefs(int32_t layer, int32_t count)
     });
 }
 
+void TMapCommLevels::RemapObjectRefs(int32_t layer, const std::vector<int32_t>& newIndex)
+{
+    const auto size = static_cast<int64_t>(newIndex.size());
+    ForEachNode(FLevels, [&](TMapCommNode& n) {
+        TMapCommBinding& b = n.BoundObject();
+        if (b.Layer != layer || b.Object < 0 || b.Object >= size) return;
+        b.Object = newIndex[size_t(b.Object)];
+        if (b.Object == -1) b.Layer = -1;
+    });
+}
+
 // --- records ---
 
 int64_t TMapCommLevels::WriteToStream(TStream& stream, int64_t start) const

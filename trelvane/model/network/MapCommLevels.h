@@ -82,6 +82,7 @@ public:
     void RenumberObjectRefs(int32_t layer, int32_t match, int32_t delta, int32_t high, int32_t low,
                             int32_t replacement) override;
     void UnbindObjectRefs(int32_t layer, int32_t count) override;
+    void RemapObjectRefs(int32_t layer, const std::vector<int32_t>& newIndex) override;
 
     // Levels block 0x100001: the level blocks back to back. The reader answers the
     // position behind the block (another tag is skipped with the levels deleted); a

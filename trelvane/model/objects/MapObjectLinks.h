@@ -4,6 +4,7 @@
 // with its icon collection. The owners fill these in; objects and layers never see
 // more of them than this.
 #include <cstdint>
+#include <vector>
 
 class TMapObject;
 class TMapObjects;
@@ -23,6 +24,10 @@ public:
     {
         for (int32_t n = count; n > 0; --n) RenumberObjectRefs(layer, 0, -1, n - 1, 1, -1);
     }
+    // For every node bound to the layer with an object index O in 0..size-1: O becomes
+    // newIndex[O], and the node is unbound when that is -1; other indices stay. One
+    // pass for what a run of the single renumberings above does to a whole layer.
+    virtual void RemapObjectRefs(int32_t layer, const std::vector<int32_t>& newIndex) = 0;
 
 protected:
     ~IMapObjectRefs() = default;

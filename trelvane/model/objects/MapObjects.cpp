@@ -1,6 +1,7 @@
 #include "trelvane/model/objects/MapObjects.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -225,6 +226,62 @@ void TMapObjects::BringToFront(int i)
     Renumber(i, -1, n - 1, i + 1, n - 1);
     std::rotate(FObjects.begin() + i, FObjects.begin() + i + 1, FObjects.end());
     Reorder();
+}
+
+void TMapObjects::Reorder(const std::vector<int32_t>& order)
+{
+    const int32_t n = get_Count();
+    std::vector<int32_t> newIndex(size_t(n), -1);
+    for (size_t k = 0; k < order.size(); ++k) newIndex[size_t(order[k])] = int32_t(k);
+    if (FPage) {
+        int32_t layer = FPage->IndexOfLayer(this);
+        if (IMapObjectRefs* refs = FPage->CommLevels(); refs && layer >= 0) refs->RemapObjectRefs(layer, newIndex);
+    }
+    std::vector<TMapObject*> kept;
+    kept.reserve(order.size());
+    for (int32_t i : order) kept.push_back(FObjects[size_t(i)]);
+    std::vector<TMapObject*> gone;
+    for (int32_t i = 0; i < n; ++i)
+        if (newIndex[size_t(i)] < 0) gone.push_back(FObjects[size_t(i)]);
+    FObjects.swap(kept);
+    if (!gone.empty()) {
+        // The page must not find a released object in its last paint's list.
+        std::unordered_set<const TMapObject*> set(gone.begin(), gone.end());
+        FDrawn.erase(std::remove_if(FDrawn.begin(), FDrawn.end(), [&](TMapObject* o) { return set.count(o) != 0; }),
+                     FDrawn.end());
+        for (TMapObject* o : gone) o->Release();
+    }
+}
+
+int TMapObjects::DeleteSelected()
+{
+    std::vector<int32_t> order;
+    order.reserve(FObjects.size());
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (!FObjects[size_t(i)]->Selected) order.push_back(i);
+    const int deleted = get_Count() - int(order.size());
+    if (deleted) Reorder(order);
+    return deleted;
+}
+
+void TMapObjects::SendSelectedToBack()
+{
+    std::vector<int32_t> order;
+    for (int32_t i = get_Count() - 1; i >= 0; --i)
+        if (FObjects[size_t(i)]->Selected) order.push_back(i);
+    if (order.empty()) return;
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (!FObjects[size_t(i)]->Selected) order.push_back(i);
+    Reorder(order);
+}
+
+void TMapObjects::BringSelectedToFront()
+{
+    std::vector<int32_t> order, selected;
+    for (int32_t i = 0; i < get_Count(); ++i) (FObjects[size_t(i)]->Selected ? selected : order).push_back(i);
+    if (selected.empty()) return;
+    order.insert(order.end(), selected.begin(), selected.end());
+    Reorder(order);
 }
 
 int TMapObjects::FindObject(int32_t x, int32_t y) const

@@ -52,6 +52,15 @@ public:
     // Object i (0..count-2) moves to the last position, drawn last.
     void BringToFront(int i);
 
+    // The editing commands' loops over the selected objects in one pass and one
+    // renumbering each, with the loops' result: every selected object deleted (the
+    // count answered); the selected ones moved to the bottom in reverse order (send
+    // to back of each, from index 0 up); the selected ones moved last in their order
+    // (bring to front of each, in layer order).
+    int DeleteSelected();
+    void SendSelectedToBack();
+    void BringSelectedToFront();
+
     // Topmost object whose hit test accepts the map point, -1.
     int FindObject(int32_t x, int32_t y) const;
     // First object whose GUID value equals the text exactly, -1.
@@ -136,6 +145,9 @@ private:
     TMapObject* NewObject(int32_t kind, bool withValues = true) const;
     // Asks the page's communication levels to renumber, when there are any.
     void Renumber(int32_t match, int32_t delta, int32_t high, int32_t low, int32_t replacement) const;
+    // Puts the objects into the order given (old indices, each at most once; those
+    // left out are released) and renumbers the references in one pass.
+    void Reorder(const std::vector<int32_t>& order);
     void ForgetDrawn(const TMapObject* object);
     // Releases every object; with unbind the references to them become unbound.
     void Clear(bool unbind);
