@@ -2,10 +2,8 @@
 
 #include <filesystem>
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMimeData>
+#include <QMenu>
 
 #include "app/commands/EditorHost.h"
 #include "app/commands/FileCommands.h"
@@ -18,6 +16,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/core/Cursors.h"
 #include "platform/vcl/core/Screen.h"
+#include "platform/vcl/dialogs/Clipboard.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "trelvane/editors/MapFind.h"
 #include "trelvane/editors/MapLayersEdit.h"
@@ -153,6 +152,7 @@ TMap::~TMap()
     delete FHost;
     FHost = nullptr;
     DestroyViewHost();
+    DestroyEditHost();
     SetModelMessageSink(nullptr);
     if (Map == this) Map = nullptr;
 }
@@ -429,6 +429,13 @@ void TMap::FormCreate(TObject*)
     TemplatePicker = new TMapObjSelectDlg(nullptr);
     TemplatePicker->OnSelect = Method(this, &TMap::PalettObjectSelect);
 
+    ClipboardFormatId = RegisterClipboardFormat(ClipboardFormat);
+    // "Вставить" follows what the clipboard offers, and is checked again as the menu opens.
+    Clipboard().OnChange = Method(this, &TMap::MainMenu1Change);
+    if (QMenu* menu = EditMenu->Menu())
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { MainMenu1Change(this); });
+    MainMenu1Change(this);
+
     if (!CommandLineMap.empty()) {
         if (!OpenMapFile(Host(), CommandLineMap, TOpenMapFrom::CommandLine)) {
             // The document has said why; the window starts without a map.
@@ -457,10 +464,9 @@ void TMap::FormShow(TObject*)
 void TMap::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
-    if (QClipboard* clip = QGuiApplication::clipboard()) {
-        const QMimeData* data = clip->mimeData();
-        if (data && data->hasFormat(QString::fromLatin1(ClipboardFormat))) clip->clear();
-    }
+    // Only the program's own data goes.
+    TClipboardFormat own = RegisterClipboardFormat(ClipboardFormat);
+    if (Clipboard().HasFormat(own)) Clipboard().Clear();
     StoreSettings();
 }
 
@@ -468,6 +474,7 @@ void TMap::FormClose(TObject*, TCloseAction&)
 {
     if (FClosed) return;
     FClosed = true;
+    Clipboard().OnChange = nullptr;
     ResetEditing();
     if (Document) {
         // Releasing the pages must not paint into a closing window.

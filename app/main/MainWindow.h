@@ -41,6 +41,8 @@ class TMapLayersEdit;
 class TNodeEdit;
 class TMapFind;
 class TDazaEditorDialogs;
+class IEditHost;
+class TMapEditHost;
 
 // The mouse editing fields and the fixed tool buttons are the window's own fields.
 class TMap : public TForm, public TToolButtons, public TMouseEditFields {
@@ -58,16 +60,25 @@ public:
     // --- form resource ---
     TMainMenu* MainMenu1;
     TMenuItem* FileMenu;
-    TMenuItem* NewMapItem;  // "Новый", the new-map command
-    TMenuItem* N18;         // "Открыть"
-    TMenuItem* N19;         // "Сохранить"
-    TMenuItem* N17;         // "Сохранить как..."
-    TMenuItem* N2;          // "Выход"
-    TMenuItem* EditMenu;    // "Редактирование"
-    TMenuItem* N6;          // "Новая страница"
-    TMenuItem* ServiceMenu; // "Сервис"
-    TMenuItem* MobileMenu;  // "Мобильный формат"
-    TMenuItem* N5;          // "Экспорт в мобильный формат"
+    TMenuItem* NewMapItem;    // "Новый", the new-map command
+    TMenuItem* N18;           // "Открыть"
+    TMenuItem* N19;           // "Сохранить"
+    TMenuItem* N17;           // "Сохранить как..."
+    TMenuItem* N2;            // "Выход"
+    TMenuItem* EditMenu;      // "Редактирование"
+    TMenuItem* N6;            // "Новая страница"
+    TMenuItem* N35 = nullptr; // "Вырезать"
+    TMenuItem* N32 = nullptr; // "Копировать"
+    TMenuItem* N33 = nullptr; // "Вставить"
+    TMenuItem* N34 = nullptr; // "Выделить все"
+    TMenuItem* ScaleItem = nullptr; // "Масштаб", the scale command N14Click
+    TMenuItem* N43 = nullptr; // "Перемещение"
+    TMenuItem* N49 = nullptr; // "Установить начало координат"
+    TMenuItem* N56 = nullptr; // "Имена из подписей (Только пустые)"
+    TMenuItem* N59 = nullptr; // "Имена из подписей (Все)"
+    TMenuItem* ServiceMenu;   // "Сервис"
+    TMenuItem* MobileMenu;    // "Мобильный формат"
+    TMenuItem* N5;            // "Экспорт в мобильный формат"
     TMenuItem* ViewMenu;
     TMenuItem* N38 = nullptr;  // "Слои"
     TMenuItem* N52 = nullptr;  // "Найти"
@@ -106,6 +117,19 @@ public:
     TPanel* MapToolsBottom = nullptr; // the map tools' bottom panel: TBColorM
     TPanel* ColorPanel = nullptr;     // TBColor and TBColorT, with the tools shown
     TOpenPictureDialog* OpenPictureDialog1 = nullptr;
+    // The editing buttons.
+    TSpeedButton* CutButton = nullptr;
+    TSpeedButton* CopyButton = nullptr;
+    TSpeedButton* PasteButton = nullptr;
+    TSpeedButton* TBClear = nullptr;
+    TSpeedButton* TBUp = nullptr;
+    TSpeedButton* TBDown = nullptr;
+    TSpeedButton* TBUpLevel = nullptr;
+    TSpeedButton* TBDownLevel = nullptr;
+    TSpeedButton* TBClearMap = nullptr;    // the delete button hidden on the map tools
+    TSpeedButton* TBClearComm = nullptr;   // and on the communication tools
+    TSpeedButton* SpeedButton20 = nullptr; // "Выбор текущего владельца"
+    TSpeedButton* SpeedButton21 = nullptr; // assigns OwnerName
 
     // --- fields ---
     TCSpinEdit* XDegEdit = nullptr;
@@ -254,6 +278,29 @@ public:
     IMouseEditHost& MouseHost();
     TStandInWindows& StandIns();
 
+    // --- editing and clipboard commands ---
+    IEditHost& EditHost();
+    void TBClearClick(TObject* Sender);
+    void TBColorClick(TObject* Sender);
+    void TBColorTClick(TObject* Sender);
+    void TBUpClick(TObject* Sender);
+    void TBDownClick(TObject* Sender);
+    void TBUpLevelClick(TObject* Sender);
+    void N56Click(TObject* Sender);
+    void N59Click(TObject* Sender);
+    void SpeedButton20Click(TObject* Sender);
+    void SpeedButton21Click(TObject* Sender);
+    void N14Click(TObject* Sender);
+    void N43Click(TObject* Sender);
+    void N49Click(TObject* Sender);
+    void N32Click(TObject* Sender);
+    void N35Click(TObject* Sender);
+    void N33Click(TObject* Sender);
+    void N34Click(TObject* Sender);
+    void MainMenu1Change(TObject* Sender);
+    // The registered "MapObjectFormat".
+    uint32_t ClipboardFormatId = 0;
+
     TMenuItem* FindMenuItem(const AnsiString& caption) const;
 
 private:
@@ -262,6 +309,8 @@ private:
     TSpeedButton* AddGroupButton(TWinControl* parent, const char* name, const char* hintUtf8, int group,
                                  bool allowAllUp, int column, int row);
     void BuildToolButtons();
+    void BuildEditControls();
+    void DestroyEditHost();
     // The colour panels go to the standard tab of the tools shown.
     void PlaceColorPanels();
     void CreateMouseTools();
@@ -284,6 +333,8 @@ private:
     friend class TMapMouseHost;
     friend class TMapViewHost;
     TMapViewHost* FViewHost = nullptr;
+    friend class TMapEditHost;
+    TMapEditHost* FEditHost = nullptr;
     TMapMouseHost* FMouseHost = nullptr;
     TMouseEditor* FMouse = nullptr;
     TStandInWindows* FStandIns = nullptr;

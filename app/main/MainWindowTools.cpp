@@ -262,6 +262,7 @@ void TMap::BuildToolButtons()
 
     OpenPictureDialog1 = new TOpenPictureDialog(this);
     OpenPictureDialog1->Filter = "Bitmaps (*.bmp)|*.bmp";
+    BuildEditControls();
 }
 
 void TMap::PlaceColorPanels()

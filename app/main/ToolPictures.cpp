@@ -438,6 +438,8 @@ const std::map<std::string, std::string>& ToolTable()
         {"PasteButton", "edit-paste"},
         {"N33", "edit-paste"},
         {"TBClear", "edit-delete"},
+        {"TBClearMap", "edit-delete"},
+        {"TBClearComm", "edit-delete"},
         {"N52", "edit-find"},
         {"TBUp", "to-front"},
         {"TBDown", "to-back"},
