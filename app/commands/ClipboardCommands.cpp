@@ -23,7 +23,9 @@ namespace {
 uint32_t TagAt(const TMemoryStream& stream)
 {
     const uint8_t* p = stream.Memory();
-    return stream.Data().size() < 4 ? 0 : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return stream.Data().size() < 4
+               ? 0
+               : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Copies of single items go through their file records in one scratch stream.

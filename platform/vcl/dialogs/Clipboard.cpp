@@ -24,7 +24,10 @@ QString MimeName(TClipboardFormat format)
     return name.empty() ? QString() : QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-QClipboard* System() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr; }
+QClipboard* System()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
 
 } // namespace
 

@@ -8,8 +8,8 @@
 
 #include "app/commands/ClipboardCommands.h"
 #include "platform/rtl/Streams.h"
-#include "trelvane/model/core/CountedRef.h"
 #include "tests/app/commands/test_edit_host.h"
+#include "trelvane/model/core/CountedRef.h"
 #include "trelvane/model/document/MapHistory.h"
 
 namespace {
