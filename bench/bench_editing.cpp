@@ -98,10 +98,22 @@ template <class Run> void OnWholeLayer(benchmark::State& state, Run run)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_Delete(benchmark::State& s) { OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBClearClick(); }); }
-void BM_Cut(benchmark::State& s) { OnWholeLayer(s, [](THost& h) { TClipboardCommands(h).N35Click(); }); }
-void BM_SendToBack(benchmark::State& s) { OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBDownClick(); }); }
-void BM_BringToFront(benchmark::State& s) { OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBUpClick(); }); }
+void BM_Delete(benchmark::State& s)
+{
+    OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBClearClick(); });
+}
+void BM_Cut(benchmark::State& s)
+{
+    OnWholeLayer(s, [](THost& h) { TClipboardCommands(h).N35Click(); });
+}
+void BM_SendToBack(benchmark::State& s)
+{
+    OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBDownClick(); });
+}
+void BM_BringToFront(benchmark::State& s)
+{
+    OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBUpClick(); });
+}
 void BM_LayerMove(benchmark::State& s)
 {
     OnWholeLayer(s, [](THost& h) { TEditCommands(h).TBUpLevelClick("TBUpLevel"); });

@@ -131,12 +131,10 @@ std::vector<uint8_t> TClipboardCommands::CopyBytes()
     const int levelIndex = H.GetCurrentCommLevel();
     if (levelIndex == -1) {
         if (TMapObjects* layer = page->CurrentLayer()) {
-            TMapObjects* to = tp->Layer(0);
-            for (int i = 0; i < layer->get_Count(); ++i) {
-                TMapObject* o = layer->get_MapObject(i);
-                TMapObject* made = nullptr;
-                if (o->Selected) scratch.Object(*o, *to, &made);
-            }
+            std::vector<const TMapObject*> selected;
+            for (int i = 0; i < layer->get_Count(); ++i)
+                if (TMapObject* o = layer->get_MapObject(i); o->Selected) selected.push_back(o);
+            tp->Layer(0)->AppendCopies(selected);
         }
     } else if (TMapComms* level = LevelOf(page, levelIndex)) {
         TMapComms* to = tp->Communications()->Layer(0);
@@ -211,16 +209,21 @@ void TClipboardCommands::PasteBytes(const std::vector<uint8_t>& bytes)
         if (layer) {
             layer->ClearSelection();
             TMapObjects* from = tp->Layer(0);
+            std::vector<const TMapObject*> objects;
+            std::vector<int32_t> mapped;
             for (int i = 0; i < from->get_Count(); ++i) {
                 TMapObject* o = from->get_MapObject(i);
-                int32_t mapped = -1;
+                int32_t index = -1;
                 if ((o->get_Type() == okLine || o->get_Type() == okIcon) && o->get_MarkIndex() != -1)
-                    mapped = icons.Object(temp->MapMarks(), document->MapMarks(), o->get_MarkIndex());
-                TMapObject* made = nullptr;
-                scratch.Object(*o, *layer, &made);
-                if (!made) continue;
+                    index = icons.Object(temp->MapMarks(), document->MapMarks(), o->get_MarkIndex());
+                objects.push_back(o);
+                mapped.push_back(index);
+            }
+            const int first = layer->AppendCopies(objects);
+            for (int i = first; i < layer->get_Count(); ++i) {
+                TMapObject* made = layer->get_MapObject(i);
                 made->Move(dx, dy);
-                made->set_MarkIndex(mapped);
+                made->set_MarkIndex(mapped[size_t(i - first)]);
                 made->Selected = 1;
             }
         }

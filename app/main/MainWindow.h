@@ -60,25 +60,25 @@ public:
     // --- form resource ---
     TMainMenu* MainMenu1;
     TMenuItem* FileMenu;
-    TMenuItem* NewMapItem;    // "Новый", the new-map command
-    TMenuItem* N18;           // "Открыть"
-    TMenuItem* N19;           // "Сохранить"
-    TMenuItem* N17;           // "Сохранить как..."
-    TMenuItem* N2;            // "Выход"
-    TMenuItem* EditMenu;      // "Редактирование"
-    TMenuItem* N6;            // "Новая страница"
-    TMenuItem* N35 = nullptr; // "Вырезать"
-    TMenuItem* N32 = nullptr; // "Копировать"
-    TMenuItem* N33 = nullptr; // "Вставить"
-    TMenuItem* N34 = nullptr; // "Выделить все"
+    TMenuItem* NewMapItem;          // "Новый", the new-map command
+    TMenuItem* N18;                 // "Открыть"
+    TMenuItem* N19;                 // "Сохранить"
+    TMenuItem* N17;                 // "Сохранить как..."
+    TMenuItem* N2;                  // "Выход"
+    TMenuItem* EditMenu;            // "Редактирование"
+    TMenuItem* N6;                  // "Новая страница"
+    TMenuItem* N35 = nullptr;       // "Вырезать"
+    TMenuItem* N32 = nullptr;       // "Копировать"
+    TMenuItem* N33 = nullptr;       // "Вставить"
+    TMenuItem* N34 = nullptr;       // "Выделить все"
     TMenuItem* ScaleItem = nullptr; // "Масштаб", the scale command N14Click
-    TMenuItem* N43 = nullptr; // "Перемещение"
-    TMenuItem* N49 = nullptr; // "Установить начало координат"
-    TMenuItem* N56 = nullptr; // "Имена из подписей (Только пустые)"
-    TMenuItem* N59 = nullptr; // "Имена из подписей (Все)"
-    TMenuItem* ServiceMenu;   // "Сервис"
-    TMenuItem* MobileMenu;    // "Мобильный формат"
-    TMenuItem* N5;            // "Экспорт в мобильный формат"
+    TMenuItem* N43 = nullptr;       // "Перемещение"
+    TMenuItem* N49 = nullptr;       // "Установить начало координат"
+    TMenuItem* N56 = nullptr;       // "Имена из подписей (Только пустые)"
+    TMenuItem* N59 = nullptr;       // "Имена из подписей (Все)"
+    TMenuItem* ServiceMenu;         // "Сервис"
+    TMenuItem* MobileMenu;          // "Мобильный формат"
+    TMenuItem* N5;                  // "Экспорт в мобильный формат"
     TMenuItem* ViewMenu;
     TMenuItem* N38 = nullptr;  // "Слои"
     TMenuItem* N52 = nullptr;  // "Найти"

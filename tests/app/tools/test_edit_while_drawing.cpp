@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/controls/ListBox.h"
+#include "platform/vcl/controls/StdControls.h"
 #include "platform/vcl/controls/ValueListEditor.h"
 #include "tests/app/tools/MouseTestSupport.h"
+#include "trelvane/editors/MapFind.h"
 #include "trelvane/editors/MapObjEdit.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapComms.h"
@@ -58,9 +61,12 @@ TEST_F(MouseTest, DeletingTheLineBeingLaidLeavesTheOtherCommunicationsAlone)
     EXPECT_EQ(level->CommObject(0), point);
 }
 
-TEST_F(MouseTest, ItemsTheyDeleteFromUnderThePropertyWindowAreNeverWritten)
+TEST_F(MouseTest, ItemsTheyDeleteFromUnderThePropertyAndFindWindowsAreNeverWritten)
 {
     TMapObjEdit edit(nullptr);
+    TMapFind find(nullptr);
+    int focused = 0;
+    find.OnFocus = [&](TObject*, int32_t, int32_t) { ++focused; };
     const std::function<void()> commands[] = {[this] { Window->TBClearClick(Window); },
                                               [this] { Window->N35Click(Window); },
                                               [this] { Window->TBUpLevelClick(Window->TBUpLevel); }};
@@ -70,6 +76,12 @@ TEST_F(MouseTest, ItemsTheyDeleteFromUnderThePropertyWindowAreNeverWritten)
         TMapObject* o = Layer->get_MapObject(Layer->Add(okRaster));
         o->SetMaskSize(4, 4);
         o->Selected = 1;
+        o->get_Params()->SetValueText(ObjectNameParamId, "target");
+        find.SetPage(Page);
+        find.Memo()->SetText("target");
+        find.Find(nullptr);
+        ASSERT_EQ(find.HitCount(), 1);
+        find.ResultList()->SetItemIndex(0);
         edit.SetMapPage(Page);
         edit.SetMapObject(o);
         ASSERT_GT(edit.ParamList()->RowCount(), 1);
@@ -77,6 +89,8 @@ TEST_F(MouseTest, ItemsTheyDeleteFromUnderThePropertyWindowAreNeverWritten)
         char enter = '\r';
         edit.ApplyOnEnter(nullptr, enter); // AddressSanitizer watches this
         EXPECT_EQ(edit.MapObject(), nullptr);
+        find.ResultClick(nullptr); // the double-click on the result
+        EXPECT_EQ(focused, 0);
     }
 }
 

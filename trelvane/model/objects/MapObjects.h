@@ -61,6 +61,11 @@ public:
     void SendSelectedToBack();
     void BringSelectedToFront();
 
+    // Appends a copy of each object, made through its stream record as a record copy
+    // in a scratch stream makes it, with a value for every definition of this layer;
+    // answers the index of the first copy (the count when none).
+    int AppendCopies(const std::vector<const TMapObject*>& objects);
+
     // Topmost object whose hit test accepts the map point, -1.
     int FindObject(int32_t x, int32_t y) const;
     // First object whose GUID value equals the text exactly, -1.

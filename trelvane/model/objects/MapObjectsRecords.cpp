@@ -107,6 +107,22 @@ void TMapObjects::ReadBody(const uint8_t* data, int64_t size)
     }
 }
 
+int TMapObjects::AppendCopies(const std::vector<const TMapObject*>& objects)
+{
+    const int first = get_Count();
+    std::vector<uint8_t> record;
+    for (const TMapObject* from : objects) {
+        const int64_t size = from->WriteStreamRecord(nullptr, 0);
+        if (size <= 0) continue;
+        record.resize(size_t(size));
+        from->WriteStreamRecord(record.data(), 0);
+        FObjects.push_back(NewObject(KindFromTag(LoadU32(record.data())), false));
+        FObjects.back()->ReadStreamRecord(record.data(), size, 0);
+        FObjects.back()->EnsureParamValues();
+    }
+    return first;
+}
+
 int64_t TMapObjects::WriteMobile(TStream& stream, int64_t position, int32_t x0, int32_t y0, int32_t squareWidth,
                                  int32_t squareHeight, TStringList* keys, TStringList* values,
                                  const AnsiString& squareText, std::vector<int32_t>* iconNumbers,
