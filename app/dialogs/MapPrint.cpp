@@ -53,6 +53,11 @@ TMapPrint::TMapPrint(TComponent* owner) : TForm(owner)
     SetBounds(0, 0, 500, 350);
     SetMinSize(500, 350);
     Position = poScreenCenter;
+    // The controls' places were chosen for this font.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
 
     Panel1 = new TPanel(this);
     Panel1->SetParent(this);
