@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/dialogs/MapPrint.h"
+#include "app/dialogs/Setting.h"
 #include "app/main/MainWindow.h"
 #include "app/main/ToolPictures.h"
 #include "platform/vcl/core/Application.h"
@@ -22,6 +23,7 @@ int WinMain(int argc, char** argv)
         TMap::SetCommandLineMap(argc > 1 && argv[1] ? argv[1] : "");
         app.CreateForm(Map);
         // The dialog forms, each once, after the main window.
+        app.CreateForm(Setting);
         app.CreateForm(MapPrint);
         MapPrint->Dialogs = Map->Dialogs;
         app.Run();

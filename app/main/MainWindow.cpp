@@ -266,6 +266,7 @@ void TMap::BuildFormResource()
     N38->SetShortCut(ShortCut(VK_F1 + 8, TShiftState()));
     N38->OnClick = Method(this, &TMap::N38Click);
     SettingsMenu = item(MainMenu1->Items(), "Настройки");
+    SettingsMenu->OnClick = Method(this, &TMap::N28Click);
     HelpMenu = item(MainMenu1->Items(), "Помощь");
     SetMenu(MainMenu1);
 

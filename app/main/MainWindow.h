@@ -90,7 +90,7 @@ public:
     TMenuItem* N29;            // "Печать"
     TMenuItem* N53;            // "Свойства страницы"
     TMenuItem* N25;            // "Страницы"
-    TMenuItem* SettingsMenu;   // "Настройки", a command of the settings dialog
+    TMenuItem* SettingsMenu;   // "Настройки" (N28), the settings dialog
     TMenuItem* HelpMenu;       // "Помощь"
     TControlBar* ControlBar1;
     TToolBar* ToolBar1;
@@ -214,6 +214,7 @@ public:
     void N36Click(TObject* Sender);
     void SpeedButton8Click(TObject* Sender);
     void N42Click(TObject* Sender);
+    void N28Click(TObject* Sender);
     void N29Click(TObject* Sender);
     void N53Click(TObject* Sender);
     IMapViewHost& ViewHost();

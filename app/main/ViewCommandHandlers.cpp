@@ -1,10 +1,14 @@
 // The main window's view, print and page-property commands, each forwarding to its
 // command function.
+#include "app/commands/NewPageForm.h"
 #include "app/commands/ViewCommands.h"
 #include "app/dialogs/MapPrint.h"
+#include "app/dialogs/Setting.h"
 #include "app/main/MainWindow.h"
+#include "app/settings/Settings.h"
 #include "platform/vcl/dialogs/DialogServices.h"
 #include "trelvane/model/document/MapDocument.h"
+#include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
 
 // The window as the view commands see it.
@@ -63,6 +67,15 @@ void TMap::SpeedButton8Click(TObject* Sender)
     N36Click(Sender);
 }
 void TMap::N42Click(TObject*) { ContrastBordersCommand(ViewHost(), N42->Checked()); }
+void TMap::N28Click(TObject*)
+{
+    if (!Setting) return;
+    Setting->Execute(&SettingData, Document);
+    if (Document)
+        for (int i = 0; i < Document->Pages()->get_Count(); ++i)
+            ApplyGridCoords(*Document->Pages()->Page(i), SettingData.GridCoords);
+    FormPaint(this);
+}
 void TMap::N29Click(TObject*)
 {
     if (MapPrint) MapPrint->Execute(ViewHost().CurrentPage(), 0, 0, 0, 0);
