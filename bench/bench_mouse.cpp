@@ -25,6 +25,7 @@
 #include "platform/vcl/controls/PageControl.h"
 #include "platform/vcl/core/Application.h"
 #include "trelvane/editors/MapLayersEdit.h"
+#include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
 #include "trelvane/model/document/MapPage.h"
 #include "trelvane/model/document/MapPages.h"
@@ -116,6 +117,9 @@ TScene& Scene()
         static char* argv[] = {name, nullptr};
         new TApplication(argc, argv);
         TMap::SetProgramFolder(Scratch());
+        // One band: on a shared machine the threads of a banded paint wait on the
+        // others' load, subject and baseline alike; one thread compares the work.
+        ModelOptions().PaintBands = 1;
         TScene s;
         auto* doc = new TMapDocument;
         s.Page = doc->Pages()->Page(doc->Pages()->AddPage());
@@ -384,6 +388,23 @@ void BM_DragRubberBand(benchmark::State& state)
     for (int i = 0; i < s.Layer->get_Count(); ++i) s.Layer->get_MapObject(i)->Selected = 0;
 }
 
+// The zoomed-out drag: a rubber band over the whole map in view, every object drawn,
+// beside the plain repaint of that view.
+void BM_DragZoomedOut(benchmark::State& state)
+{
+    TScene& s = Scene();
+    WholeMap(s, false);
+    DragSteps(state, s, 1250, 850); // beyond the content: empty ground
+    for (int i = 0; i < s.Layer->get_Count(); ++i) s.Layer->get_MapObject(i)->Selected = 0;
+}
+
+void BM_BaselineWholePaint(benchmark::State& state)
+{
+    TScene& s = Scene();
+    WholeMap(s, false);
+    for (auto _ : state) s.Window->FormPaint(s.Window);
+}
+
 void BM_SelectPress(benchmark::State& state)
 {
     TScene& s = Scene();
@@ -435,6 +456,7 @@ const TPair Pairs[] = {
     {"DragVertex", BM_DragVertex, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
     {"DragNode", BM_DragNode, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
     {"DragRubberBand", BM_DragRubberBand, "DragPaint", BM_BaselineDragPaint, 1.25, 0},
+    {"DragZoomedOut", BM_DragZoomedOut, "WholePaint", BM_BaselineWholePaint, 0, 0},
     {"SelectPress", BM_SelectPress, "DragPaint", BM_BaselineDragPaint, 0, 16},
     {"RubberBandRelease", BM_RubberBandRelease, "DragPaint", BM_BaselineDragPaint, 0, 16},
 };
