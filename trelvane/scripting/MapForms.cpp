@@ -5,6 +5,7 @@
 #include "platform/vcl/core/Screen.h"
 #include "trelvane/model/core/VariantRoutines.h"
 #include "trelvane/scripting/DesignLib.h"
+#include "trelvane/scripting/FormObject.h"
 #include "trelvane/scripting/FormParser.h"
 #include "trelvane/scripting/MapFunctions.h"
 #include "trelvane/scripting/ScriptChunks.h"
@@ -31,19 +32,6 @@ constexpr int FormShowContext = 9;
 } // namespace
 
 TMapForm::TMapForm(const AnsiString& name, uint32_t type) : Name(name), Type(type) {}
-
-void TMapForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (width >= 0) Width = width;
-    if (height >= 0) Height = height;
-    if (left >= 0 || top >= 0) {
-        Left = left;
-        Top = top;
-    } else {
-        Left = static_cast<int32_t>((int64_t(ScreenWidth()) - Width) / 2);
-        Top = static_cast<int32_t>((int64_t(ScreenHeight()) - Height) / 2);
-    }
-}
 
 bool TMapForm::BeforeNavigate(const AnsiString& url)
 {
@@ -171,9 +159,21 @@ HRESULT TMapForm::InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, V
     case 3: {
         int32_t i = 0;
         AnsiString name;
-        if (!args.Int(0, i) && !args.Text(0, name)) return args.TypeMismatch();
-        // No window is built here, so no control is found.
-        if (result) VariantClearValue(result);
+        TComponent* found = nullptr;
+        if (args.Int(0, i))
+            found = GetObjectByIndex(i);
+        else if (args.Text(0, name))
+            found = GetObjectByName(name);
+        else
+            return args.TypeMismatch();
+        auto* control = dynamic_cast<TControl*>(found);
+        if (!result) return S_OK;
+        if (control && control->Tag) {
+            auto* object = new TFormObject(reinterpret_cast<TDorvDesignLib*>(control->Tag), FLife);
+            VariantSetDispatch(result, object); // the creation reference goes to the caller
+        } else {
+            VariantClearValue(result);
+        }
         return S_OK;
     }
     case 4:
@@ -183,6 +183,7 @@ HRESULT TMapForm::InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, V
         if (form == ifPut) {
             VARIANT* v = args.Value();
             if (!v || v->vt != VT_BOOL) return DISP_E_TYPEMISMATCH;
+            set_Visible(v->boolVal != 0);
         }
         if (result) VariantSetBool(result, get_Visible() ? 1 : 0);
         return S_OK;
@@ -198,16 +199,20 @@ HRESULT TMapForm::InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, V
         int32_t mode = 0;
         uint8_t recreate = 1;
         if (!args.Int(0, mode) || (args.Count() > 1 && !args.Byte(1, recreate))) return args.TypeMismatch();
+        // The call holds a reference: a host may let the form go during a modal show.
+        Show(mode, recreate != 0);
         if (result) VariantClearValue(result);
         return S_OK;
     }
     case FormShowContext: {
         uint8_t recreate = 1;
         if (args.Count() > 0 && !args.Byte(0, recreate)) return args.TypeMismatch();
+        Show(5, recreate != 0);
         if (result) VariantClearValue(result);
         return S_OK;
     }
     default: // Hide
+        Hide();
         if (result) VariantClearValue(result);
         return S_OK;
     }

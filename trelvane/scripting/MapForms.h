@@ -4,6 +4,7 @@
 // objects; clicks and links reach the list's one callback, which a host sets.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -11,8 +12,14 @@
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/core/DispatchFrame.h"
 
+class TComponent;
+class TControl;
+class TForm;
+class TLabel;
 class TObject;
 class TWinControl;
+class TMapFormBrowser;
+class TMapFormWindow;
 
 constexpr uint32_t FormChunkTagV1 = 0x80070001;
 constexpr uint32_t FormChunkTagV2 = 0x80070002;
@@ -37,11 +44,32 @@ public:
     TMapFormEvent OnEvent;
 
     void set_Caption(const AnsiString& caption) { Caption = caption; }
-    void SetCode(const AnsiString& code) { Code = code; }
+    // Stores the code; an open web page or text window shows it at once.
+    void SetCode(const AnsiString& code);
     // Width and height >= 0 replace the stored ones; a position with both parts
-    // negative is centred on the screen, otherwise both parts are taken.
+    // negative is centred on the screen, otherwise both parts are taken. A described
+    // form gets its window (not shown); an open window takes the bounds.
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
-    bool get_Visible() const { return false; }
+
+    // The window, owned by the application; the form forgets it when it goes.
+    TForm* Window() const;
+    void CreateWindow();
+    // Keeps the window's bounds, then destroys it.
+    void FreeWindow();
+    // Modes 1, 2 modal; 3, 4 modeless; 5 at the cursor, closed when left; 6-9 docked
+    // in the owner window; others build but do not show.
+    void Show(int mode, bool recreate);
+    void Hide();
+    bool get_Visible() const;
+    void set_Visible(bool visible);
+    void FormResize(TObject* sender);
+    void DeactivateClose(TObject* sender);
+    // Described forms only: builds the window when there is none.
+    TComponent* GetObjectByIndex(int i);
+    TControl* GetObjectByName(const AnsiString& name);
+    static TControl* FindControl(TComponent* owner, const AnsiString& name);
+    // Set false when the window goes: script faces of its controls check it.
+    std::shared_ptr<bool> WindowLife() const { return FLife; }
 
     // A web page's navigation: "about:blank" itself proceeds; everything else is
     // cancelled, and a link beginning "about:blank" reports the rest as a handler.
@@ -59,12 +87,21 @@ public:
     int64_t LoadFromStream(TStream& stream, int64_t start, int64_t limit = -1);
 
 protected:
-    ~TMapForm() override = default;
+    ~TMapForm() override;
     std::span<const TDispMember> Members() const override;
     void UnknownMemberResult(VARIANT* result) override;
     HRESULT InvokeMember(int index, TInvokeForm form, TInvokeArgs& args, VARIANT* result) override;
     HRESULT DoInvoke(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                      UINT* puArgErr) override;
+
+private:
+    friend class TMapFormWindow;
+    void WindowGone();
+
+    TMapFormWindow* FWindow = nullptr;
+    TLabel* FLabel = nullptr;
+    TMapFormBrowser* FBrowser = nullptr;
+    std::shared_ptr<bool> FLife;
 };
 
 class TMapForms : public TDispatchObject {
