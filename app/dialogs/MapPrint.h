@@ -66,6 +66,8 @@ public:
     // The preview as FormPaint shows it, at the preview window's size.
     QImage PreviewImage();
     QImage PreviewImage(int32_t aw, int32_t ah);
+    // The map is drawn again at the next paint (the page changed under the dialog).
+    void ForgetPreview() { FMapImage = QImage(); }
 
 private:
     void ManualLayout(TObject* Sender);
