@@ -21,6 +21,7 @@
 #include "trelvane/editors/MapFind.h"
 #include "trelvane/editors/MapLayersEdit.h"
 #include "trelvane/editors/MapObjEdit.h"
+#include "trelvane/scripting/MapScriptData.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ TEST_F(MapControl, OpensFilesAndAnEmptyNameGivesANewMap)
     EXPECT_EQ(vy, t + h / 2);
     // The layers window shows the open page.
     EXPECT_EQ(Map.OwnLayersEdit()->MapPage(), Page());
+    // The script data of the map is read into the real container.
+    EXPECT_NE(dynamic_cast<TMapScriptData*>(Map.Document()->ScriptData()), nullptr);
 
     TMapDocument* before = Map.Document();
     before->AddRef();

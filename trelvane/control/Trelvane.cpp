@@ -23,6 +23,7 @@
 #include "trelvane/model/network/MapComms.h"
 #include "trelvane/model/objects/MapObject.h"
 #include "trelvane/model/objects/MapObjects.h"
+#include "trelvane/scripting/MapScriptData.h"
 
 THTTPEX::THTTPEX(const AnsiString&, int32_t, const AnsiString&, const AnsiString&) {}
 
@@ -45,6 +46,8 @@ TTrelvane::TTrelvane(TComponent* owner) : TCustomControl(owner)
     OnMouseDown = Method(this, &TTrelvane::FormMouseDown);
     OnMouseUp = Method(this, &TTrelvane::FormMouseUp);
     OnMouseMove = Method(this, &TTrelvane::FormMouseMove);
+    // A map opened here keeps its menus, functions and forms.
+    InstallMapScriptData();
     NewDocument();
 }
 
@@ -337,10 +340,7 @@ void TTrelvane::set_FileName(const AnsiString& name)
 
 void TTrelvane::FormResize(TObject*)
 {
-    if (Width() < 300 || Height() < 200) {
-        SetBounds(Left(), Top(), std::max(Width(), 300), std::max(Height(), 200));
-        return; // the new size comes back here
-    }
+    if (Width() < 300 || Height() < 200) SetBounds(Left(), Top(), std::max(Width(), 300), std::max(Height(), 200));
     if (FDocument) FDocument->SetView(AsViewWindow(this), 0, 0, Width(), Height());
 }
 
