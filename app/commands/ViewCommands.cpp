@@ -33,6 +33,7 @@ void LoadBackgroundCommand(IMapViewHost& host)
     host.SetBackgroundItemChecked(false);
     host.SetViewCursor(AddBackgroundCursor);
     host.BackgroundPending() = true;
+    host.EndTileBackground();
 }
 
 void BackgroundCommand(IMapViewHost& host, bool checked)

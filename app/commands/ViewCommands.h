@@ -25,6 +25,9 @@ public:
     virtual void MoveMapMode() = 0;
     // The plain message box.
     virtual void ShowMessage(const AnsiString& text) = 0;
+    // A picture from a file replaces the tiles: the tile item loses its check mark and,
+    // with the tile library there, the tile cache is closed.
+    virtual void EndTileBackground() = 0;
 
 protected:
     ~IMapViewHost() = default;

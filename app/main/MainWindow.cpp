@@ -9,7 +9,9 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/MobileExportCommand.h"
 #include "app/commands/NewPageForm.h"
+#include "app/commands/TileCommands.h"
 #include "app/libraries/DazaEditorDialogs.h"
+#include "app/libraries/GoogleLink.h"
 #include "app/main/StandInWindows.h"
 #include "app/main/ToolPictures.h"
 #include "app/settings/Settings.h"
@@ -121,8 +123,11 @@ TMap::TMap(TComponent* owner) : TForm(owner)
     YDegEdit = AddCoordEdit(Panel4, 18, 0, 49, 22, -89, 89, 0);
     YSecEdit = AddCoordEdit(Panel4, 126, 0, 41, 22, 0, 59, 2);
     YMinEdit = AddCoordEdit(Panel4, 75, 0, 41, 22, 0, 59, 1);
-    // The tile library link comes with the tile background; until then no tile feature
-    // is on.
+    // The tile library is loaded once, here; the window asks nothing of it until the
+    // tile background is switched on.
+    GoogleLink = new TGoogleLink(this);
+    GoogleLink->SetName("GoogleLink1");
+    CreateTileHost();
     Dialogs = new TDazaZazuzev;
     Dialogs->FonColor = 0x8000000F;
     Dialogs->TextColor = 0x000000FF;
@@ -153,6 +158,7 @@ TMap::~TMap()
     FHost = nullptr;
     DestroyViewHost();
     DestroyEditHost();
+    DestroyTileHost();
     SetModelMessageSink(nullptr);
     if (Map == this) Map = nullptr;
 }
@@ -229,6 +235,9 @@ void TMap::BuildFormResource()
     N52->OnClick = Method(this, &TMap::N52Click);
     N12 = item(EditMenu, "Зпгрузить фон", "N12");
     N12->OnClick = Method(this, &TMap::N12Click);
+    Google1 = item(EditMenu, "Загрузить фон с Google", "Google1");
+    Google1->AutoCheck = true;
+    Google1->OnClick = Method(this, &TMap::Google1Click);
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
@@ -469,6 +478,7 @@ void TMap::FormCloseQuery(TObject*, bool& CanClose)
     TClipboardFormat own = RegisterClipboardFormat(ClipboardFormat);
     if (Clipboard().HasFormat(own)) Clipboard().Clear();
     StoreSettings();
+    DisconnectTileCache(*GoogleLink);
 }
 
 void TMap::FormClose(TObject*, TCloseAction&)

@@ -43,6 +43,10 @@ class TMapFind;
 class TDazaEditorDialogs;
 class IEditHost;
 class TMapEditHost;
+class TGoogleLink;
+class ITileHost;
+class ITileBackground;
+class TMapTileHost;
 
 // The mouse editing fields and the fixed tool buttons are the window's own fields.
 class TMap : public TForm, public TToolButtons, public TMouseEditFields {
@@ -82,6 +86,7 @@ public:
     TMenuItem* ViewMenu;
     TMenuItem* N38 = nullptr;  // "Слои"
     TMenuItem* N52 = nullptr;  // "Найти"
+    TMenuItem* Google1 = nullptr; // "Загрузить фон с Google", auto-check
     TMenuItem* GridItem;       // "Координатная сетка" (N15)
     TMenuItem* BackgroundItem; // "Фон" (N13)
     TMenuItem* N12;            // "Зпгрузить фон"
@@ -139,6 +144,7 @@ public:
     TCSpinEdit* YMinEdit = nullptr;
     TCSpinEdit* YSecEdit = nullptr;
     TDazaZazuzev* Dialogs = nullptr;
+    TGoogleLink* GoogleLink = nullptr; // the tile library, owned as a component
     TMapDocument* Document = nullptr;
     AnsiString FileName;
     TMapDocument* PaletteDocument = nullptr;
@@ -178,6 +184,12 @@ public:
     void N17Click(TObject* Sender);
     void N6Click(TObject* Sender);
     void N5Click(TObject* Sender);
+
+    // --- tile background ---
+    ITileHost& TileHost();
+    ITileBackground& TileBackground();
+    void Google1Click(TObject* Sender);
+    void LoadTileBackground();
 
     // --- view ---
     void FormPaint(TObject* Sender);
@@ -315,6 +327,8 @@ private:
     // The colour panels go to the standard tab of the tools shown.
     void PlaceColorPanels();
     void CreateMouseTools();
+    void CreateTileHost();
+    void DestroyTileHost();
     void DestroyMouseTools();
     void CreateEditingWindows();
     TCSpinEdit* AddCoordEdit(TPanel* parent, int left, int top, int width, int height, int minValue, int maxValue,
@@ -339,6 +353,7 @@ private:
     TMapMouseHost* FMouseHost = nullptr;
     TMouseEditor* FMouse = nullptr;
     TStandInWindows* FStandIns = nullptr;
+    TMapTileHost* FTileHost = nullptr;
     TMapEditorHost* FHost = nullptr;
     TDazaEditorDialogs* FEditorDialogs = nullptr;
     // The window the pages paint into.

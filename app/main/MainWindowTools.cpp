@@ -97,7 +97,7 @@ public:
     ICommEdit& CommEdit() override { return *FMap.FStandIns; }
     ICommList& CommList() override { return *FMap.FStandIns; }
     IMarkEdit& MarkEdit() override { return *FMap.FStandIns; }
-    ITileBackground& TileBackground() override { return *FMap.FStandIns; }
+    ITileBackground& TileBackground() override { return FMap.TileBackground(); }
 
 private:
     TMap& FMap;

@@ -6,11 +6,7 @@
 
 #include "app/tools/EditingWindows.h"
 
-class TStandInWindows final : public IMarksList,
-                              public ICommEdit,
-                              public ICommList,
-                              public IMarkEdit,
-                              public ITileBackground {
+class TStandInWindows final : public IMarksList, public ICommEdit, public ICommList, public IMarkEdit {
 public:
     // --- vector icon list: cancelled ---
     struct TMarksCall {
@@ -51,10 +47,4 @@ public:
     // the first icon of the collection, else none ---
     int Execute(TMapDocument* document, int chosenIcon) override;
     int MarkEditCalls = 0;
-
-    // --- tile background: off until the tile library is linked ---
-    bool Active() const override { return TilesActive; }
-    void Reload() override { ++TileReloads; }
-    bool TilesActive = false;
-    int TileReloads = 0;
 };

@@ -1,9 +1,11 @@
 // The main window's view, print and page-property commands, each forwarding to its
 // command function.
 #include "app/commands/NewPageForm.h"
+#include "app/commands/TileCommands.h"
 #include "app/commands/ViewCommands.h"
 #include "app/dialogs/MapPrint.h"
 #include "app/dialogs/Setting.h"
+#include "app/libraries/GoogleLink.h"
 #include "app/main/MainWindow.h"
 #include "app/settings/Settings.h"
 #include "platform/vcl/dialogs/DialogServices.h"
@@ -35,6 +37,11 @@ public:
     }
     void MoveMapMode() override { FMap.N10Click(FMap.N10); }
     void ShowMessage(const AnsiString& text) override { ::ShowMessage(text); }
+    void EndTileBackground() override
+    {
+        FMap.Google1->SetChecked(false);
+        DisconnectTileCache(*FMap.GoogleLink);
+    }
 
 private:
     TMap& FMap;

@@ -36,6 +36,8 @@ struct TFakeViewHost : IMapViewHost {
     }
     void MoveMapMode() override { ++MoveModes; }
     void ShowMessage(const AnsiString& text) override { Messages.push_back(text); }
+    void EndTileBackground() override { ++TileEnds; }
+    int TileEnds = 0;
 };
 
 TEST(ViewCommands, ALoadedBackgroundWaitsHiddenForItsPlacement)
@@ -68,6 +70,7 @@ TEST(ViewCommands, ALoadedBackgroundWaitsHiddenForItsPlacement)
     EXPECT_EQ(background.Scale, 100);
     EXPECT_EQ(background.Bitmap().Width(), 7);
     EXPECT_EQ(background.X, 40);
+    EXPECT_EQ(host.TileEnds, 1); // only the picture that was loaded ends the tiles
 
     // While it waits "Фон" only changes its own mark.
     BackgroundCommand(host, true);
