@@ -84,19 +84,19 @@ public:
     TMenuItem* MobileMenu;          // "Мобильный формат"
     TMenuItem* N5;                  // "Экспорт в мобильный формат"
     TMenuItem* ViewMenu;
-    TMenuItem* N38 = nullptr;  // "Слои"
-    TMenuItem* N52 = nullptr;  // "Найти"
+    TMenuItem* N38 = nullptr;     // "Слои"
+    TMenuItem* N52 = nullptr;     // "Найти"
     TMenuItem* Google1 = nullptr; // "Загрузить фон с Google", auto-check
-    TMenuItem* GridItem;       // "Координатная сетка" (N15)
-    TMenuItem* BackgroundItem; // "Фон" (N13)
-    TMenuItem* N12;            // "Зпгрузить фон"
-    TMenuItem* N36;            // "Компас"
-    TMenuItem* N42;            // "Контрасные границы объектов"
-    TMenuItem* N29;            // "Печать"
-    TMenuItem* N53;            // "Свойства страницы"
-    TMenuItem* N25;            // "Страницы"
-    TMenuItem* SettingsMenu;   // "Настройки" (N28), the settings dialog
-    TMenuItem* HelpMenu;       // "Помощь"
+    TMenuItem* GridItem;          // "Координатная сетка" (N15)
+    TMenuItem* BackgroundItem;    // "Фон" (N13)
+    TMenuItem* N12;               // "Зпгрузить фон"
+    TMenuItem* N36;               // "Компас"
+    TMenuItem* N42;               // "Контрасные границы объектов"
+    TMenuItem* N29;               // "Печать"
+    TMenuItem* N53;               // "Свойства страницы"
+    TMenuItem* N25;               // "Страницы"
+    TMenuItem* SettingsMenu;      // "Настройки" (N28), the settings dialog
+    TMenuItem* HelpMenu;          // "Помощь"
     TControlBar* ControlBar1;
     TToolBar* ToolBar1;
     TToolBar* ToolBar2;
