@@ -1,7 +1,9 @@
 // The editor's entry: the application object, the main window, the message loop.
 #include <QApplication>
 
+#include "app/dialogs/CommList.h"
 #include "app/dialogs/MapPrint.h"
+#include "app/dialogs/MarksList.h"
 #include "app/dialogs/Setting.h"
 #include "app/main/MainWindow.h"
 #include "app/main/ToolPictures.h"
@@ -26,6 +28,8 @@ int WinMain(int argc, char** argv)
         app.CreateForm(Setting);
         app.CreateForm(MapPrint);
         MapPrint->Dialogs = Map->Dialogs;
+        app.CreateForm(MarksList);
+        app.CreateForm(CommList);
         app.Run();
     } catch (const Exception& e) {
         app.ShowException(e);

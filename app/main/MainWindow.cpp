@@ -1,5 +1,8 @@
 #include "app/main/MainWindow.h"
 
+#include "app/dialogs/CommList.h"
+#include "app/dialogs/MarksList.h"
+
 #include <filesystem>
 
 #include <QCoreApplication>
@@ -91,7 +94,7 @@ public:
     void ShowViewCoordinates() override { FMap.ShowViewCoordinates(); }
     void Repaint() override { FMap.FormPaint(&FMap); }
     // The template picker and the icon collection editor come with their commands.
-    void SetTemplateLibrary(TMapCommLevels*) override {}
+    void SetTemplateLibrary(TMapCommLevels* library) override { FMap.CommListWindow().SetCollection(library); }
     void LoadMarks(TMapDocument&, const std::string&) override {}
 
 private:
@@ -148,6 +151,10 @@ TMap::~TMap()
         TCloseAction action = caFree;
         FormClose(this, action);
     }
+    delete FOwnMarksList;
+    FOwnMarksList = nullptr;
+    delete FOwnCommList;
+    FOwnCommList = nullptr;
     delete FEditorDialogs;
     FEditorDialogs = nullptr;
     delete Dialogs;
@@ -238,6 +245,8 @@ void TMap::BuildFormResource()
     Google1 = item(EditMenu, "Загрузить фон с Google", "Google1");
     Google1->AutoCheck = true;
     Google1->OnClick = Method(this, &TMap::Google1Click);
+    N51 = item(EditMenu, "Коммуникационные значки", "N51");
+    N51->OnClick = Method(this, &TMap::N51Click);
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
@@ -245,6 +254,12 @@ void TMap::BuildFormResource()
     N5->OnClick = Method(this, &TMap::N5Click);
     N53 = item(ServiceMenu, "Свойства страницы");
     N53->OnClick = Method(this, &TMap::N53Click);
+    N24 = item(MobileMenu, "Сохранить значки объекта", "N24");
+    N24->OnClick = Method(this, &TMap::N24Click);
+    N46 = item(ServiceMenu, "Создать объект из значков", "N46");
+    N46->OnClick = Method(this, &TMap::N46Click);
+    N47 = item(ServiceMenu, "Сохранить значки объекта", "N47");
+    N47->OnClick = Method(this, &TMap::N47Click);
     ViewMenu = item(MainMenu1->Items(), "Вид");
     auto* scalePlus = item(ViewMenu, "Scale +", "Scale1");
     scalePlus->OnClick = Method(this, &TMap::Scale1Click);
@@ -468,7 +483,10 @@ void TMap::FormShow(TObject*)
 {
     // Qt may show the window before the view got a size: a current map exists anyway.
     if (!Document) FormResize(MapView);
-    // The icon list and the communication template picker come with the icon commands.
+    MarksListWindow().OnMarkInserted = Method(this, &TMap::CommMarksShifted);
+    MarksListWindow().OnMarkDelete = Method(this, &TMap::CanDeleteCommMark);
+    MarksListWindow().OnMarksSwapped = Method(this, &TMap::CommMarksSwapped);
+    CommListWindow().SetCollection(Document ? Document->LevelLibrary() : nullptr);
 }
 
 void TMap::FormCloseQuery(TObject*, bool& CanClose)

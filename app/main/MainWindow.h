@@ -47,6 +47,9 @@ class TGoogleLink;
 class ITileHost;
 class ITileBackground;
 class TMapTileHost;
+class TMarksList;
+class TCommList;
+class TMapMarks;
 
 // The mouse editing fields and the fixed tool buttons are the window's own fields.
 class TMap : public TForm, public TToolButtons, public TMouseEditFields {
@@ -165,6 +168,10 @@ public:
     TMapFind* FindWindow = nullptr;
     TSpeedButton* SpeedButton15 = nullptr; // "Сетка"
     TSpeedButton* SpeedButton8 = nullptr;  // "Компас"
+    TMenuItem* N46 = nullptr;              // "Создать объект из значков"
+    TMenuItem* N47 = nullptr;              // "Сохранить значки объекта"
+    TMenuItem* N24 = nullptr; // "Мобильный формат" > "Сохранить значки объекта"
+    TMenuItem* N51 = nullptr; // "Коммуникационные значки"
 
     // --- lifecycle ---
     void FormCreate(TObject* Sender);
@@ -241,6 +248,19 @@ public:
     void N52Click(TObject* Sender);
     // The find window asks for a map point in the middle of the view.
     void OnFindFocused(TObject* Sender, int32_t X, int32_t Y);
+
+    // --- communication icons ---
+    // The vector icon list and the template picker: the entry function's, or the
+    // window's own when it runs without them (tests).
+    TMarksList& MarksListWindow();
+    TCommList& CommListWindow();
+    void CommMarksShifted(TMapMarks* Marks, int Index, bool& Allow);
+    void CanDeleteCommMark(TMapMarks* Marks, int Index, bool& Allow);
+    void CommMarksSwapped(TMapMarks* Marks, int A, int B, bool& Allow);
+    void N46Click(TObject* Sender);
+    void N47Click(TObject* Sender);
+    void N24Click(TObject* Sender);
+    void N51Click(TObject* Sender);
 
     // --- palettes ---
     void BuildPalettes();
@@ -355,6 +375,8 @@ private:
     TStandInWindows* FStandIns = nullptr;
     TMapTileHost* FTileHost = nullptr;
     TMapEditorHost* FHost = nullptr;
+    TMarksList* FOwnMarksList = nullptr;
+    TCommList* FOwnCommList = nullptr;
     TDazaEditorDialogs* FEditorDialogs = nullptr;
     // The window the pages paint into.
     TMapViewTarget* FViewTarget = nullptr;

@@ -2,6 +2,8 @@
 // made here, and each handler hands on to the mouse tools or their commands.
 #include <QWidget>
 
+#include "app/dialogs/CommList.h"
+#include "app/dialogs/MarksList.h"
 #include "app/main/MainWindow.h"
 #include "app/main/StandInWindows.h"
 #include "app/settings/Settings.h"
@@ -93,9 +95,9 @@ public:
     IPropertyWindow& PropertyWindow() override { return *this; }
     ILayersWindow& LayersWindow() override { return *this; }
     INodeWindow& NodeWindow() override { return *this; }
-    IMarksList& MarksList() override { return *FMap.FStandIns; }
+    IMarksList& MarksList() override { return FMap.MarksListWindow(); }
     ICommEdit& CommEdit() override { return *FMap.FStandIns; }
-    ICommList& CommList() override { return *FMap.FStandIns; }
+    ICommList& CommList() override { return FMap.CommListWindow(); }
     IMarkEdit& MarkEdit() override { return *FMap.FStandIns; }
     ITileBackground& TileBackground() override { return FMap.TileBackground(); }
 

@@ -6,24 +6,8 @@
 
 #include "app/tools/EditingWindows.h"
 
-class TStandInWindows final : public IMarksList, public ICommEdit, public ICommList, public IMarkEdit {
+class TStandInWindows final : public ICommEdit, public IMarkEdit {
 public:
-    // --- vector icon list: cancelled ---
-    struct TMarksCall {
-        TMapMarks* List;
-        int Start;
-        bool CallbacksConnected;
-    };
-    int Execute(TMapMarks* list, int start) override
-    {
-        MarksCalls.push_back({list, start, MarksCallbacks});
-        return MarksAnswer;
-    }
-    void SetCallbacksConnected(bool connected) override { MarksCallbacks = connected; }
-    std::vector<TMarksCall> MarksCalls;
-    int MarksAnswer = -1;
-    bool MarksCallbacks = true;
-
     // --- communication state editor: cancelled ---
     bool Execute(TMapComm* comm, TMapMarks*, IMarksList&) override
     {
@@ -31,17 +15,6 @@ public:
         return false;
     }
     std::vector<TMapComm*> StateEditorCalls;
-
-    // --- communication template picker: cancelled ---
-    TMapComm* Execute(int, int, int& level) override
-    {
-        ++PickerCalls;
-        level = PickerLevel;
-        return PickerAnswer;
-    }
-    int PickerCalls = 0;
-    TMapComm* PickerAnswer = nullptr;
-    int PickerLevel = -1;
 
     // --- raster icon collection editor: the chosen icon while it names one, else
     // the first icon of the collection, else none ---

@@ -178,7 +178,19 @@ void TDrawGrid::WidgetMouseDown(TMouseButton button, TShiftState shift, int x, i
 {
     TWinControl::WidgetMouseDown(button, shift, x, y, dbl);
     int col, row;
-    if (button == mbLeft && MouseToCell(x, y, col, row)) ClickCell(col, row);
+    if (!MouseToCell(x, y, col, row)) return;
+    if (button == mbLeft)
+        ClickCell(col, row);
+    else if (button == mbRight)
+        SetCurrentCell(col, row);
+}
+
+void TDrawGrid::SetCurrentCell(int col, int row)
+{
+    if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount) return;
+    FCol = col;
+    FRow = row;
+    Invalidate();
 }
 
 QImage TDrawGrid::PaintImage()

@@ -1,7 +1,8 @@
 #pragma once
 // A grid whose cells the program draws itself: exact column widths and row heights,
 // cells apart by the grid line, vertical scrolling by whole rows. A click on a cell
-// asks OnSelectCell; painting hands each visible cell to OnDrawCell with the grid's
+// asks OnSelectCell; a right press makes the cell under the mouse current (no click),
+// so that a popup command acts on the cell pointed at; painting hands each visible cell to OnDrawCell with the grid's
 // drawing context.
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ public:
 
     int Col() const { return FCol; }
     int Row() const { return FRow; }
+    // Makes a cell current by code: no OnSelectCell; ignored outside the grid.
+    void SetCurrentCell(int col, int row);
 
     // Valid inside OnDrawCell only.
     TDeviceContext& Canvas();

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "app/dialogs/MarksList.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/core/Application.h"
 #include "tests/app/tools/MouseTestSupport.h"
@@ -214,16 +215,25 @@ TEST_F(MouseTest, PlacingToolsPutTheirObjectDownOnce)
     Press(10, 10); // the selection tool now
     EXPECT_EQ(Layer->get_Count(), 1);
 
-    // The complex icon with the icon list cancelled has no picture.
+    // The complex icon with the icon list cancelled has no picture; the list runs on
+    // the object's own pictures with the communication icon callbacks cut off.
+    TMarksList& list = Window->MarksListWindow();
+    list.OnMarkInserted = [](TMapMarks*, int, bool&) {};
+    bool cutOff = false;
+    Dialogs.ModalAnswers.push_back([&](TForm& form) {
+        EXPECT_EQ(&form, &list);
+        cutOff = !list.OnMarkInserted;
+        return mrCancel;
+    });
     Window->AddMark1->SetDown(true);
     Press(200, 200);
     ASSERT_EQ(Layer->get_Count(), 2);
     TMapObject* complex = Layer->get_MapObject(1);
     EXPECT_EQ(complex->get_Type(), okComplexIcon);
     EXPECT_EQ(complex->get_PictIndex(), -1);
-    ASSERT_EQ(Window->StandIns().MarksCalls.size(), 1u);
-    EXPECT_FALSE(Window->StandIns().MarksCalls[0].CallbacksConnected);
-    EXPECT_TRUE(Window->StandIns().MarksCallbacks);
+    EXPECT_TRUE(cutOff);
+    EXPECT_TRUE(list.OnMarkInserted);
+    EXPECT_EQ(list.Marks, complex->get_PictList());
 
     // The icon chooser cancelled (no icons): the next press places nothing.
     Window->AddMark->SetDown(true);
