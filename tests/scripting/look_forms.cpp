@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             "  TZQBUTTON(Name=\"Ok\" Caption=\"OK\" Left=\"12\" Top=\"24\" Width=\"90\" Height=\"28\" "
             "onClick=\"OnOk\")\r\n"
             "  TZQBUTTON(Name=\"No\" Caption=\"Cancel\" Left=\"112\" Top=\"24\" Width=\"90\" Height=\"28\")\r\n"
-            "  TZQLABEL(Name=\"L\" Caption=\"Red bold label\" Left=\"12\" Top=\"64\" Font=\"" +
+            "  TZQLABEL(Name=\"L\" Caption=\"Red bold label\" Left=\"12\" Top=\"64\" Width=\"190\" Height=\"24\" Font=\"" +
             Hex(font) +
             "\")\r\n"
             " }\r\n"
@@ -115,6 +115,7 @@ int main(int argc, char** argv)
     auto* data = dynamic_cast<TMapScriptData*>(doc->ScriptData());
     TMapForms* forms = data->Forms();
     std::printf("forms read: %d\n", forms->Count());
+    std::fflush(stdout);
     forms->OnEvent = [](TObject*, const AnsiString& form, const AnsiString& handler) {
         std::printf("event %s %s\n", form.c_str(), handler.c_str());
         std::fflush(stdout);
