@@ -96,7 +96,8 @@ int main(int argc, char** argv)
             "  TZQBUTTON(Name=\"Ok\" Caption=\"OK\" Left=\"12\" Top=\"24\" Width=\"90\" Height=\"28\" "
             "onClick=\"OnOk\")\r\n"
             "  TZQBUTTON(Name=\"No\" Caption=\"Cancel\" Left=\"112\" Top=\"24\" Width=\"90\" Height=\"28\")\r\n"
-            "  TZQLABEL(Name=\"L\" Caption=\"Red bold label\" Left=\"12\" Top=\"64\" Width=\"190\" Height=\"24\" Font=\"" +
+            "  TZQLABEL(Name=\"L\" Caption=\"Red bold label\" Left=\"12\" Top=\"64\" Width=\"190\" Height=\"24\" "
+            "Font=\"" +
             Hex(font) +
             "\")\r\n"
             " }\r\n"

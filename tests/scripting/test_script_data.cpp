@@ -234,7 +234,6 @@ TEST(ScriptData, DamagedChunksLoadWhatTheyCanAndSaveTheirBytes)
         {"bytes left in a chunk",
          Chunk(ScriptDataTagV2, Cat({Menus(1, Cat({Menu("Main"), {0, 0}})), Functions({}), Forms({})})), 1},
         {"chunk cut short", Chunk(ScriptDataTagV2, Cat({Menus(1, Menu("Main")), shortFunctions, Forms({})})), 1},
-        {"stream ends inside", Bytes(good.begin(), good.end() - 3), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,6 +254,24 @@ TEST(ScriptData, DamagedChunksLoadWhatTheyCanAndSaveTheirBytes)
     TMapScriptData clean;
     Load(clean, good);
     EXPECT_FALSE(clean.KeepsDamagedChunk());
+
+    // Cut off by the end of the file: the bytes there are kept under a size that fits
+    // them, so the saved map opens again.
+    Bytes cut(good.begin(), good.end() - 3);
+    TMapScriptData data;
+    EXPECT_EQ(Load(data, cut), int64_t(cut.size()));
+    EXPECT_TRUE(data.KeepsDamagedChunk());
+    Bytes saved = Save(data);
+    Bytes framed = cut;
+    framed[4] = uint8_t(cut.size() - 8);
+    EXPECT_EQ(saved, framed);
+    // Only the size was wrong: the lists read cleanly and are written as they are.
+    Bytes longer = good;
+    longer[5] = 1;
+    TMapScriptData whole;
+    Load(whole, longer);
+    EXPECT_FALSE(whole.KeepsDamagedChunk());
+    EXPECT_EQ(Save(whole), Save(clean));
 }
 
 TEST(ScriptData, AFailingWriterFailsTheSave)

@@ -169,8 +169,15 @@ int64_t TMapScriptData::Load(TStream& stream, int64_t start)
             std::vector<uint8_t> kept(static_cast<size_t>(end - start));
             stream.SetPosition(start);
             stream.ReadBuffer(kept.data(), static_cast<int64_t>(kept.size()));
-            FKeptImage = Image();
-            FKept = std::move(kept);
+            // A chunk that ran past the end of its file keeps the bytes that were there,
+            // under a size that says so: a map saved with it must open again.
+            auto size = static_cast<uint32_t>(kept.size() - 8);
+            for (int i = 0; i < 4; ++i) kept[size_t(4 + i)] = static_cast<uint8_t>(size >> (8 * i));
+            TMemoryStream framed(kept);
+            if (!IsClean(framed, 0)) {
+                FKeptImage = Image();
+                FKept = std::move(kept);
+            }
         } catch (...) {
             FKept.clear();
             FKeptImage.clear();
