@@ -35,6 +35,7 @@
 
 #include "app/commands/MobileExportCommand.h"
 #include "app/dialogs/MapPrint.h"
+#include "app/dialogs/Setting.h"
 #include "app/libraries/DazaZazuzev.h"
 #include "app/main/MainWindow.h"
 #include "app/main/ToolPictures.h"
@@ -638,6 +639,7 @@ TEST_F(MainWindowTest, ViewItemsAndButtonsFlipTheirOptionsAndPrintRunsOnTheCurre
         {"Контрасные границы объектов", Window->N42, 0, true, false},
         {"Печать", Window->N29, ShortCut('P', TShiftState(ssCtrl)), false, false},
         {"Свойства страницы", Window->N53, 0, false, false},
+        {"Коммуникационные значки", Window->N51, 0, false, false},
     };
     for (const auto& i : items) {
         ASSERT_NE(i.Item, nullptr) << i.Caption;
@@ -676,6 +678,21 @@ TEST_F(MainWindowTest, ViewItemsAndButtonsFlipTheirOptionsAndPrintRunsOnTheCurre
     ASSERT_EQ(Dialogs.ModalForms.size(), 1u);
     EXPECT_EQ(Dialogs.ModalForms[0], &print);
     MapPrint = nullptr;
+
+    // The settings command applies the grid labels to every page after "Ok".
+    TSetting setting(nullptr);
+    Setting = &setting;
+    const TSettingData oldSettings = SettingData;
+    Dialogs.ModalAnswers.push_back([&setting](TForm&) {
+        setting.GCRound->SetChecked(true);
+        setting.Button1->Click();
+        return setting.ModalResult();
+    });
+    Window->SettingsMenu->Click();
+    EXPECT_EQ(SettingData.GridCoords, 1);
+    EXPECT_EQ((page->GetGridStyle() >> 8) & 0xFF, 1u);
+    SettingData = oldSettings;
+    Setting = nullptr;
 
     Window->N53->Click();
     ASSERT_FALSE(Dialogs.Boxes.empty());
