@@ -1,8 +1,10 @@
 // The editor's entry: the application object, the main window, the message loop.
 #include <QApplication>
 
+#include "app/dialogs/CommEdit.h"
 #include "app/dialogs/CommList.h"
 #include "app/dialogs/MapPrint.h"
+#include "app/dialogs/MarkEdit.h"
 #include "app/dialogs/MarksList.h"
 #include "app/dialogs/Setting.h"
 #include "app/main/MainWindow.h"
@@ -28,7 +30,9 @@ int WinMain(int argc, char** argv)
         app.CreateForm(Setting);
         app.CreateForm(MapPrint);
         MapPrint->Dialogs = Map->Dialogs;
+        app.CreateForm(MarkEdit);
         app.CreateForm(MarksList);
+        app.CreateForm(CommEdit);
         app.CreateForm(CommList);
         app.Run();
     } catch (const Exception& e) {

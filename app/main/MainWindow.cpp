@@ -13,6 +13,7 @@
 #include "app/commands/MobileExportCommand.h"
 #include "app/commands/NewPageForm.h"
 #include "app/commands/TileCommands.h"
+#include "app/dialogs/MarkEdit.h"
 #include "app/libraries/DazaEditorDialogs.h"
 #include "app/libraries/GoogleLink.h"
 #include "app/main/StandInWindows.h"
@@ -93,9 +94,12 @@ public:
     void CreatePageMenu() override { FMap.CreatePageMenu(); }
     void ShowViewCoordinates() override { FMap.ShowViewCoordinates(); }
     void Repaint() override { FMap.FormPaint(&FMap); }
-    // The template picker and the icon collection editor come with their commands.
+    // The template picker follows the document.
     void SetTemplateLibrary(TMapCommLevels* library) override { FMap.CommListWindow().SetCollection(library); }
-    void LoadMarks(TMapDocument&, const std::string&) override {}
+    void LoadMarks(TMapDocument& document, const std::string& fileName) override
+    {
+        TMarkEdit::LoadMarks(&document, fileName);
+    }
 
 private:
     TMap& FMap;

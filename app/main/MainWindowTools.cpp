@@ -2,7 +2,9 @@
 // made here, and each handler hands on to the mouse tools or their commands.
 #include <QWidget>
 
+#include "app/dialogs/CommEdit.h"
 #include "app/dialogs/CommList.h"
+#include "app/dialogs/MarkEdit.h"
 #include "app/dialogs/MarksList.h"
 #include "app/main/MainWindow.h"
 #include "app/main/StandInWindows.h"
@@ -96,9 +98,18 @@ public:
     ILayersWindow& LayersWindow() override { return *this; }
     INodeWindow& NodeWindow() override { return *this; }
     IMarksList& MarksList() override { return FMap.MarksListWindow(); }
-    ICommEdit& CommEdit() override { return *FMap.FStandIns; }
+    // The real windows once the entry function has made them; stand-ins otherwise.
+    ICommEdit& CommEdit() override
+    {
+        if (::CommEdit) return *::CommEdit;
+        return *FMap.FStandIns;
+    }
     ICommList& CommList() override { return FMap.CommListWindow(); }
-    IMarkEdit& MarkEdit() override { return *FMap.FStandIns; }
+    IMarkEdit& MarkEdit() override
+    {
+        if (::MarkEdit) return *::MarkEdit;
+        return *FMap.FStandIns;
+    }
     ITileBackground& TileBackground() override { return FMap.TileBackground(); }
 
 private:
