@@ -3,8 +3,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
 
 #include "app/libraries/DazaZazuzev.h"
 #include "platform/gdi/DeviceContext.h"
@@ -78,6 +82,23 @@ template <class F> void ForEachMarkUser(TMapDocument* document, F f)
     }
 }
 
+// The list's key presses reach the form's key handler; the list still gets them.
+class TListKeys final : public QObject {
+public:
+    TListKeys(TMarkEdit& form, QObject* parent) : QObject(parent), FForm(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            FForm.ComboBox1KeyDown(key->key() == Qt::Key_Insert ? VK_INSERT_KEY : uint16_t(key->nativeVirtualKey()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMarkEdit& FForm;
+};
+
 } // namespace
 
 TMarkEdit::TMarkEdit(TComponent* owner) : TForm(owner)
@@ -91,6 +112,7 @@ TMarkEdit::TMarkEdit(TComponent* owner) : TForm(owner)
     ComboBox1 = Add<TComboBox>(this, this, -3, 0, 292, 21);
     ComboBox1->SetStyle(csDropDownList);
     ComboBox1->OnChange = Method(this, &TMarkEdit::ComboBox1Change);
+    if (QWidget* list = ComboBox1->EventWidget()) list->installEventFilter(new TListKeys(*this, list));
     SpeedButton5 = Add<TSpeedButton>(this, this, 7, 26, 23, 21);
     SpeedButton5->SetHint(Text("Уменьшить масштаб отображения"));
     SpeedButton5->OnClick = Method(this, &TMarkEdit::SpeedButton5Click);

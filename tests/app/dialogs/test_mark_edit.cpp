@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/dialogs/MarkEdit.h"
@@ -252,7 +255,8 @@ TEST_F(MarkEditTest, TheModePanelTheZoomAndTheResult)
     Form->Execute(Doc, 0);
     Form->AreaImage();
     EXPECT_EQ(Form->StatusBar1->Panels(1)->Text(), "  Insert");
-    Form->ComboBox1KeyDown(0x2D);
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form->ComboBox1->EventWidget(), &insert);
     Form->AreaImage();
     EXPECT_EQ(Form->StatusBar1->Panels(1)->Text(), "  Replace");
     Form->ComboBox1KeyDown('A'); // other keys only repaint
