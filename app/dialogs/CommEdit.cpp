@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dialogs/CellPicture_p.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/AnsiString.h"
 #include "trelvane/editors/NodeEdit.h"
@@ -18,35 +19,12 @@ AnsiString Text(const char* utf8) { return Utf8ToAnsi(utf8); }
 
 constexpr uint32_t AreaColor = 0x7F7F7F;
 constexpr int AreaSize = 150;
-constexpr int CellMargin = 4;
-
 template <class T> T* Add(TComponent* owner, TWinControl* parent, int left, int top, int width, int height)
 {
     auto* c = new T(owner);
     c->SetParent(parent);
     c->SetBounds(left, top, width, height);
     return c;
-}
-
-// The picture's place in a cell: centred when it fits, else scaled down keeping
-// its proportions, inside the cell's margin.
-TRect FitRect(const TRect& cell, int w, int h)
-{
-    const int cw = cell.Width() - 2 * CellMargin, ch = cell.Height() - 2 * CellMargin;
-    int left = cell.Left + CellMargin, top = cell.Top + CellMargin;
-    if (w <= cw && h <= ch) {
-        left += (cw - w) / 2;
-        top += (ch - h) / 2;
-        return TRect(left, top, left + w, top + h);
-    }
-    if (int64_t(w) * ch <= int64_t(h) * cw) {
-        const int sw = int(int64_t(ch) * w / h);
-        left += (cw - sw) / 2;
-        return TRect(left, top, left + sw, top + ch);
-    }
-    const int sh = int(int64_t(h) * cw / w);
-    top += (ch - sh) / 2;
-    return TRect(left, top, left + cw, top + sh);
 }
 
 } // namespace
@@ -257,18 +235,12 @@ void TCommEdit::StatusListDrawCell(TObject*, int, int ARow, TRect Rect, TGridDra
     const uint32_t back = (State & gdSelected) ? 0xCFFFCF : 0xFFFFFF;
     TDeviceContext& canvas = StatusList->Canvas();
     canvas.FillRect(Rect, TLogBrush::Solid(back));
-    TMapMark* mark = FMarks ? FMarks->get_Items(states->StateMarkIndex(ARow)) : nullptr;
+    const TMapMark* mark = FMarks ? FMarks->get_Items(states->StateMarkIndex(ARow)) : nullptr;
     if (!mark) return;
-    int32_t mw = 0, mh = 0;
-    mark->GetSize(mw, mh);
-    const int w = mw + 2, h = mh + 2;
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
-    TDeviceContext icon(w, h);
-    icon.FillRect(TRect(0, 0, w, h), TLogBrush::Solid(back));
-    mark->Paint(icon, 0, 0, 100);
-    const TRect to = FitRect(Rect, w, h);
-    canvas.SetStretchBltMode(COLORONCOLOR);
-    canvas.StretchBlt(to.Left, to.Top, to.Width(), to.Height(), icon, 0, 0, w, h, SRCCOPY);
+    int32_t w = 1, h = 1;
+    mark->GetSize(w, h);
+    DrawCellPicture(canvas, Rect, back, int64_t(w) + 2, int64_t(h) + 2,
+                    [mark](TDeviceContext& dc, float zoom) { mark->Paint(dc, 0, 0, zoom); });
 }
 
 void TCommEdit::StatusListClick(TObject*)
