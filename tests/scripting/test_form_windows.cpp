@@ -151,3 +151,30 @@ TEST_F(TFormsFixture, SetBoundsAndWebPages)
     page->SetCode("<p>other</p>");
     EXPECT_EQ(page->Code, "<p>other</p>");
 }
+
+TEST_F(TFormsFixture, FontAndLinesFacesFollowTheirControl)
+{
+    TMapForm* f = Add("D", 2, "FORM {TZQLISTBOX(Name=\"Lst\") TZQMEMO(Name=\"M\")}");
+    TOwned<IDispatch> list = GetObj(f, "Objects", "Lst");
+    ASSERT_TRUE(list.get());
+    TOwned<IDispatch> items = GetObj(list.get(), "Items");
+    TOwned<IDispatch> font = GetObj(list.get(), "Font");
+    ASSERT_TRUE(items.get() && font.get());
+    Call(items.get(), "Add", "one");
+    Call(items.get(), "Add", "two");
+    EXPECT_EQ(Invoke(font.get(), "Size", DISPATCH_PROPERTYPUT, Args(20), false).Hr, S_OK);
+    auto* box = dynamic_cast<TZQListBox*>(TMapForm::FindControl(f->Window(), "Lst"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Items().Count(), 2);
+    EXPECT_EQ(box->Items().Strings(1), "two");
+    EXPECT_EQ(box->Font().Size(), 20);
+    TOwned<IDispatch> lines = GetObj(GetObj(f, "Objects", "M").get(), "Items");
+    Call(lines.get(), "Add", "line");
+    EXPECT_EQ(Get(lines.get(), "Count").Int(), 1);
+
+    // Held across a rebuild: the faces answer an error and touch nothing.
+    f->Show(4, true);
+    EXPECT_EQ(Invoke(items.get(), "Add", DISPATCH_METHOD, Args("three")).Hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(Invoke(font.get(), "Size", DISPATCH_PROPERTYGET).Hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(Invoke(lines.get(), "Count", DISPATCH_PROPERTYGET).Hr, DISP_E_EXCEPTION);
+}
