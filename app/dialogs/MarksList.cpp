@@ -162,6 +162,8 @@ void TMarksList::SetCurrentIndex(int index)
     int col = index - row * Columns;
     if (index < 0 || row >= List->RowCount()) row = col = 0;
     List->SetCurrentCell(col, row);
+    // The current cell in sight: the start may lie rows below the first.
+    if (row < List->TopRow() || row >= List->TopRow() + List->VisibleRowCount()) List->SetTopRow(row);
 }
 
 void TMarksList::SetRows() { List->SetRowCount((Marks ? Marks->get_Count() : 0) / Columns + 1); }

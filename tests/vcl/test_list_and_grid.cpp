@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -160,6 +161,28 @@ TEST(DrawGrid, CellsAreExactAndScrollByRows)
     grid->ClickCell(3, 2);
     EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{3, 2}}));
     EXPECT_EQ(grid->Col(), 0); // refused
+
+    // A right press makes the cell pointed at current without asking (so a popup
+    // command acts on it); a cell set by code asks nothing either.
+    grid->SetTopRow(0);
+    auto press = [&](Qt::MouseButton button, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), grid->EventWidget()->mapToGlobal(QPointF(at)), button,
+                      button, Qt::NoModifier);
+        QApplication::sendEvent(grid->EventWidget(), &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(at), grid->EventWidget()->mapToGlobal(QPointF(at)), button,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->EventWidget(), &r);
+    };
+    press(Qt::RightButton, QPoint(160, 60));
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(selected.size(), 1u);
+    grid->SetCurrentCell(4, 4);
+    EXPECT_EQ(grid->Col(), 4);
+    grid->SetCurrentCell(9, 0); // outside: kept
+    EXPECT_EQ(grid->Col(), 4);
+    press(Qt::LeftButton, QPoint(10, 10));
+    EXPECT_EQ(selected.size(), 2u); // a left press is a click
 }
 
 } // namespace
