@@ -81,11 +81,7 @@ void CommMarksSwapped(TMapDocument* document, int a, int b)
     ForEachComm(document, [a, b](TMapComm& c) { c.SwapMarkIndices(a, b); });
 }
 
-std::string IconFileName(const std::string& chosen, const char* suffix)
-{
-    std::filesystem::path path(chosen);
-    return (path.parent_path() / path.filename()).string() + suffix;
-}
+std::string IconFileName(const std::string& chosen, const char* suffix) { return chosen + suffix; }
 
 void ObjectFromIconsCommand(IMapEditorHost& host)
 {

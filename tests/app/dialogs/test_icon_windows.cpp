@@ -1,14 +1,17 @@
 // The vector icon editor and list and the communication template picker, driven
 // through their handlers; modal runs are answered by the test.
+#include <QDir>
+#include <QLibrary>
+
 #include <gtest/gtest.h>
 
 #include "app/dialogs/CellPicture_p.h"
 #include "app/dialogs/CommList.h"
 #include "app/dialogs/MarksList.h"
 #include "app/dialogs/VMarkEdit.h"
+#include "platform/dazazazuzev/DazaEntries.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
-#include "tests/app/commands/test_file_commands_host.h"
 #include "trelvane/model/icons/MapMark.h"
 #include "trelvane/model/icons/MapMarks.h"
 #include "trelvane/model/network/MapComm.h"
@@ -249,20 +252,31 @@ TEST_F(List, MovesDeletesAndDuplicatesStayWithinTheIconsAndObeyTheCallbacks)
     EXPECT_EQ(Run(1, [&] { Window.CancelButtonClick(nullptr); }), -1);
 }
 
+// The parameter form through the real dialog library in its test mode: the description
+// must parse and bind the two texts where the block holds them.
 TEST_F(List, PropertiesEditKeyAndNameThroughTheParameterForm)
 {
+    QLibrary library(QDir(TDazaZazuzev::LibraryFolder()).filePath(QString::fromLatin1(kDazaLibraryName)));
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    auto setAnswers = reinterpret_cast<TDazaTestAnswersEntry>(library.resolve(kDazaTestAnswersName));
+    ASSERT_NE(setAnswers, nullptr);
     Fill(1);
-    Marks->get_Items(0)->get_Params()->SetValueText(MarkKeyParamId, "k1");
-    auto fake = std::make_unique<TFakeDialogs>();
-    fake->Answer<char[512]>([](char(&block)[512]) {
-        EXPECT_STREQ(block, "k1");
-        std::strcpy(block + 256, "name");
-        return 1;
-    });
-    Window.Dazas = std::move(fake);
+    TObjectParam* values = Marks->get_Items(0)->get_Params();
+    values->SetValueText(MarkKeyParamId, "k1");
+    values->SetValueText(MarkNameParamId, AnsiString(300, 'n')); // cut to 255 in the block
+    ASSERT_EQ(setAnswers(Utf8ToAnsi("set 256 Колодец\npress 1\n").c_str()), 0);
     Run(0, [&] { Window.N8Click(nullptr); });
-    EXPECT_EQ(Marks->get_Items(0)->get_Params()->ValueText(MarkKeyParamId), "k1");
-    EXPECT_EQ(Marks->get_Items(0)->get_Params()->ValueText(MarkNameParamId), "name");
+    EXPECT_EQ(values->ValueText(MarkKeyParamId), "k1");
+    EXPECT_EQ(AnsiToUtf8(values->ValueText(MarkNameParamId)), "Колодец");
+    // Closed without a choice: the texts go back, cut.
+    ASSERT_EQ(setAnswers("close\n"), 0);
+    values->SetValueText(MarkNameParamId, AnsiString(300, 'n'));
+    Run(0, [&] { Window.N8Click(nullptr); });
+    EXPECT_EQ(values->ValueText(MarkNameParamId), AnsiString(255, 'n'));
+    EXPECT_EQ(values->ValueText(MarkKeyParamId), "k1");
+    setAnswers(nullptr);
+    library.unload();
 }
 
 TEST_F(List, CallbacksCutOffAroundARunComeBackAfterwards)
