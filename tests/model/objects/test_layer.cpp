@@ -322,5 +322,31 @@ TEST(LayerSelection, BatchFormsEqualTheLoopsOfSingleOperations)
                 EXPECT_EQ(loop.get_MapObject(i)->get_X(), batch.get_MapObject(i)->get_X()) << i;
             EXPECT_EQ(pages[0].Levels.Nodes, pages[1].Levels.Nodes);
             EXPECT_EQ(batch.DrawnList().size(), size_t(batch.get_Count()));
+            // The box grid answers the same objects in the same order.
+            std::vector<TMapObject*> listed;
+            for (int i = 0; i < batch.get_Count(); ++i) listed.push_back(batch.get_MapObject(i));
+            EXPECT_EQ(batch.ObjectsIn(-1000, -1000, 1000, 1000), listed);
         }
+}
+
+TEST(LayerSelection, CopiesAppendedThroughTheirRecordsAreIndexed)
+{
+    TFakePage page;
+    TRef<TMapObjects> from(new TMapObjects(nullptr, &page));
+    TRef<TMapObjects> to(new TMapObjects(nullptr, &page));
+    page.Layers = {from.get(), to.get()};
+    TMapObject* line = from->get_MapObject(from->Add(okLine));
+    line->AddTop(5, 5);
+    line->AddTop(25, 45);
+    line->get_Params()->SetValueText(ObjectCaptionParamId, "kept");
+    TMapObject* raster = from->get_MapObject(from->Add(okRaster));
+    raster->SetMaskSize(3, 3);
+    raster->SetPos(100, 100);
+    to->Add(okRaster);
+    EXPECT_EQ(to->AppendCopies({line, raster}), 1);
+    ASSERT_EQ(to->get_Count(), 3);
+    EXPECT_EQ(to->get_MapObject(1)->Tops(), line->Tops());
+    EXPECT_EQ(to->get_MapObject(1)->Caption(), "kept");
+    EXPECT_EQ(to->ObjectsIn(90, 90, 110, 110), (std::vector<TMapObject*>{to->get_MapObject(2)}));
+    EXPECT_EQ(to->ObjectsIn(10, 10, 20, 20), (std::vector<TMapObject*>{to->get_MapObject(1)}));
 }

@@ -228,7 +228,7 @@ void TMapObjects::BringToFront(int i)
     Reorder();
 }
 
-void TMapObjects::Reorder(const std::vector<int32_t>& order)
+void TMapObjects::Rearrange(const std::vector<int32_t>& order)
 {
     const int32_t n = get_Count();
     std::vector<int32_t> newIndex(size_t(n), -1);
@@ -245,12 +245,22 @@ void TMapObjects::Reorder(const std::vector<int32_t>& order)
         if (newIndex[size_t(i)] < 0) gone.push_back(FObjects[size_t(i)]);
     FObjects.swap(kept);
     if (!gone.empty()) {
-        // The page must not find a released object in its last paint's list.
+        // The page must not find a released object in its last paint's list; the
+        // later entries keep their order, so the marks stay good.
+        const bool marked = DrawnMarked();
         std::unordered_set<const TMapObject*> set(gone.begin(), gone.end());
         FDrawn.erase(std::remove_if(FDrawn.begin(), FDrawn.end(), [&](TMapObject* o) { return set.count(o) != 0; }),
                      FDrawn.end());
-        for (TMapObject* o : gone) o->Release();
+        if (marked) FDrawnMarked = FDrawn.size();
+        for (TMapObject* o : gone) {
+            Unindex(o);
+            // A script may keep the object: it then has no page or icon collection.
+            o->DetachOwner();
+            o->Release();
+        }
     }
+    // The grid answers in the list's order.
+    Reorder();
 }
 
 int TMapObjects::DeleteSelected()
@@ -260,7 +270,7 @@ int TMapObjects::DeleteSelected()
     for (int32_t i = 0; i < get_Count(); ++i)
         if (!FObjects[size_t(i)]->Selected) order.push_back(i);
     const int deleted = get_Count() - int(order.size());
-    if (deleted) Reorder(order);
+    if (deleted) Rearrange(order);
     return deleted;
 }
 
@@ -272,7 +282,7 @@ void TMapObjects::SendSelectedToBack()
     if (order.empty()) return;
     for (int32_t i = 0; i < get_Count(); ++i)
         if (!FObjects[size_t(i)]->Selected) order.push_back(i);
-    Reorder(order);
+    Rearrange(order);
 }
 
 void TMapObjects::BringSelectedToFront()
@@ -281,7 +291,7 @@ void TMapObjects::BringSelectedToFront()
     for (int32_t i = 0; i < get_Count(); ++i) (FObjects[size_t(i)]->Selected ? selected : order).push_back(i);
     if (selected.empty()) return;
     order.insert(order.end(), selected.begin(), selected.end());
-    Reorder(order);
+    Rearrange(order);
 }
 
 int TMapObjects::FindObject(int32_t x, int32_t y) const

@@ -152,7 +152,7 @@ private:
     void Renumber(int32_t match, int32_t delta, int32_t high, int32_t low, int32_t replacement) const;
     // Puts the objects into the order given (old indices, each at most once; those
     // left out are released) and renumbers the references in one pass.
-    void Reorder(const std::vector<int32_t>& order);
+    void Rearrange(const std::vector<int32_t>& order);
     void ForgetDrawn(const TMapObject* object);
     // Releases every object; with unbind the references to them become unbound.
     void Clear(bool unbind);

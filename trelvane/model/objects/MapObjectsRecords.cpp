@@ -119,6 +119,7 @@ int TMapObjects::AppendCopies(const std::vector<const TMapObject*>& objects)
         FObjects.push_back(NewObject(KindFromTag(LoadU32(record.data())), false));
         FObjects.back()->ReadStreamRecord(record.data(), size, 0);
         FObjects.back()->EnsureParamValues();
+        Index(FObjects.back());
     }
     return first;
 }
