@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,10 +20,19 @@ QString TarpoIniPath()
 
 TTarpoConfig LoadTarpoConfig()
 {
-    TTarpoConfig config;
+    // Read again only when the file changed: the background is loaded after every
+    // mouse release.
+    static QString lastPath;
+    static QDateTime lastModified;
+    static qint64 lastSize = -1;
+    static TTarpoConfig last;
     QString path = TarpoIniPath();
+    QFileInfo info(path);
+    if (info.exists() && path == lastPath && info.lastModified() == lastModified && info.size() == lastSize)
+        return last;
+    TTarpoConfig config;
     QSettings ini(path, QSettings::IniFormat);
-    if (!QFileInfo::exists(path)) {
+    if (!info.exists()) {
         ini.setValue(QStringLiteral("UrlTemplate"), config.UrlTemplate);
         ini.sync();
         return config;
@@ -33,6 +43,10 @@ TTarpoConfig LoadTarpoConfig()
     if (ok && idle > 0) config.IdleMs = std::min(idle, kDefaultIdleMs);
     int call = ini.value(QStringLiteral("CallTimeoutMs")).toInt(&ok);
     if (ok && call > 0) config.CallMs = std::min(call, kDefaultCallMs);
+    lastPath = path;
+    lastModified = info.lastModified();
+    lastSize = info.size();
+    last = config;
     return config;
 }
 
