@@ -251,11 +251,24 @@ void TMap::BuildFormResource()
     Google1->OnClick = Method(this, &TMap::Google1Click);
     N51 = item(EditMenu, "Коммуникационные значки", "N51");
     N51->OnClick = Method(this, &TMap::N51Click);
+    // Hidden: the shortcut still works.
+    N57 = item(EditMenu, "Назад");
+    N57->SetShortCut(ShortCut('Z', TShiftState(ssCtrl)));
+    N57->OnClick = Method(this, &TMap::N57Click);
+    N57->SetVisible(false);
     N25 = item(MainMenu1->Items(), "Страницы");
     ServiceMenu = item(MainMenu1->Items(), "Сервис");
     MobileMenu = item(ServiceMenu, "Мобильный формат");
     N5 = item(MobileMenu, "Экспорт в мобильный формат");
     N5->OnClick = Method(this, &TMap::N5Click);
+    N44 = item(MobileMenu, "Создать индексный файл");
+    N44->OnClick = Method(this, &TMap::N44Click);
+    Test1 = item(ServiceMenu, "Несуществующие объекты");
+    Test1->OnClick = Method(this, &TMap::Test1Click);
+    Test1->SetVisible(false);
+    Test2 = item(ServiceMenu, "Test");
+    Test2->OnClick = Method(this, &TMap::Test2Click);
+    Test2->SetVisible(false);
     N53 = item(ServiceMenu, "Свойства страницы");
     N53->OnClick = Method(this, &TMap::N53Click);
     N24 = item(MobileMenu, "Сохранить значки объекта", "N24");
@@ -296,6 +309,9 @@ void TMap::BuildFormResource()
     SettingsMenu = item(MainMenu1->Items(), "Настройки");
     SettingsMenu->OnClick = Method(this, &TMap::N28Click);
     HelpMenu = item(MainMenu1->Items(), "Помощь");
+    N37 = item(HelpMenu, "О программе");
+    N37->OnClick = Method(this, &TMap::N37Click);
+    OwnerDrawMainMenu();
     SetMenu(MainMenu1);
 
     ControlBar1 = new TControlBar(this);
@@ -578,6 +594,7 @@ void TMap::CreatePageMenu()
         N25->Add(item);
         if (i == pages->get_CurrentPage()) current = item;
     }
+    OwnerDrawMenu(N25, false);
     if (current) {
         current->SetChecked(true);
         PageMenuClick(current);

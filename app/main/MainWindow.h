@@ -192,6 +192,28 @@ public:
     void N6Click(TObject* Sender);
     void N5Click(TObject* Sender);
 
+    // --- main menu drawing, about box, map list, hidden commands ---
+    void AdvancedDrawItem(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, TMenuDrawState State);
+    void DrawItem(TObject* Sender, TDeviceContext& ACanvas, TRect ARect, bool Selected);
+    void MeasureItem(TObject* Sender, int& Width, int& Height);
+    // Top-level items draw through AdvancedDrawItem, the items below through DrawItem.
+    void OwnerDrawMainMenu();
+    void N37Click(TObject* Sender);
+    void N44Click(TObject* Sender);
+    void N57Click(TObject* Sender);
+    void Test1Click(TObject* Sender);
+    void Test2Click(TObject* Sender);
+    void FormClick(TObject*) {}
+    void FormActivate(TObject*) {}
+    void Testclick(TObject*) {}
+    // Where the page bitmaps go ("map" in the user's data folder; not created).
+    static std::string MapBitmapFolder();
+    TMenuItem* N37 = nullptr;   // "О программе"
+    TMenuItem* N44 = nullptr;   // "Создать индексный файл"
+    TMenuItem* N57 = nullptr;   // "Назад", hidden
+    TMenuItem* Test1 = nullptr; // "Несуществующие объекты", hidden
+    TMenuItem* Test2 = nullptr; // "Test", hidden
+
     // --- tile background ---
     ITileHost& TileHost();
     ITileBackground& TileBackground();
@@ -348,6 +370,8 @@ private:
     void PlaceColorPanels();
     void CreateMouseTools();
     void CreateTileHost();
+    void OwnerDrawMenu(TMenuItem* parent, bool topLevel);
+    void EndEditingForDelete();
     void DestroyTileHost();
     void DestroyMouseTools();
     void CreateEditingWindows();
