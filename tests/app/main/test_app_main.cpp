@@ -726,7 +726,7 @@ TEST_F(MainWindowTest, WhatTheUserSeesOfTheMainWindow)
         all.push_back(AnsiToUtf8(Window->MainMenu1->Items()->Items(i)->Caption()));
     EXPECT_EQ(all, (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид", "Настройки", "Помощь"}));
     EXPECT_EQ(ShownTitles(Window->MainMenu1->MenuBar()),
-              (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид", "Настройки"}));
+              (V{"Файл", "Редактирование", "Страницы", "Сервис", "Вид", "Настройки", "Помощь"}));
     EXPECT_EQ(ShownTitles(Window->FileMenu->Menu()),
               (V{"Новый", "Открыть", "Сохранить", "Сохранить как...", "-", "Печать", "-", "Выход"}));
 
