@@ -35,6 +35,11 @@ TCommEdit::TCommEdit(TComponent* owner) : TForm(owner)
     SetClientWidth(242);
     SetClientHeight(213);
     Position = poScreenCenter;
+    // The font the controls were placed for.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
 
     SpeedButton5 = Add<TSpeedButton>(this, this, 7, 2, 24, 24);
     SpeedButton5->SetHint(Text("Уменьшить масштаб отображения"));

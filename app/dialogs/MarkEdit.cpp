@@ -108,6 +108,11 @@ TMarkEdit::TMarkEdit(TComponent* owner) : TForm(owner)
     SetClientHeight(233);
     SetMinSize(265, 258);
     Position = poMainFormCenter;
+    // The font the controls were placed for.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
 
     ComboBox1 = Add<TComboBox>(this, this, -3, 0, 292, 21);
     ComboBox1->SetStyle(csDropDownList);

@@ -329,7 +329,9 @@ void TControl::SetFont(const TFont& font)
     w->setFont(f);
     QPalette pal = w->palette();
     QColor c = ColorToQColor(font.Color());
-    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(r, c);
+    // Disabled controls keep the style's grey text.
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) pal.setColor(g, r, c);
     w->setPalette(pal);
 }
 

@@ -43,6 +43,7 @@
 #include "app/settings/Settings.h"
 #include "platform/dazazazuzev/DazaEntries.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/dialogs/ScriptedDialogs.h"
 #include "tests/support/AppEnvironment.h"
@@ -1170,6 +1171,23 @@ TEST_F(MainWindowTest, FindOpensOnThePageAndCentresTheViewOnAHit)
     Window->OnFindFocused(nullptr, INT32_MIN, INT32_MIN);
     page->GetViewCoord(x, y);
     EXPECT_LE(int64_t(y), 0);
+}
+
+TEST_F(MainWindowTest, ANewMapHoldsTheCollectionTheSettingsName)
+{
+    Start(false);
+    TMapObjects* saved = new TMapObjects(nullptr, nullptr);
+    for (int k : {okLine, okRaster, okLine}) saved->Add(k);
+    TMemoryStream out;
+    saved->WriteToStream(out, 0);
+    saved->Release();
+    std::ofstream(Path("marks.mrk"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.Data().data()), std::streamsize(out.Data().size()));
+    SetSettingText(SettingData.MarkFileName, "marks.mrk");
+    Window->SpeedButton3Click(Window);
+    TMapObjects* marks = Window->Document->MapMarks();
+    ASSERT_EQ(marks->get_Count(), 3);
+    EXPECT_FALSE(marks->get_MapObject(2)->get_Params()->ValueText(ObjectGuidParamId).empty());
 }
 
 } // namespace
