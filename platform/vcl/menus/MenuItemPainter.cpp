@@ -96,6 +96,18 @@ TMenuItem* ItemOf(const QStyleOption* option, const QWidget* widget)
     return nullptr;
 }
 
+// The canvas carries the menu's font, as the platform hands it to the painter.
+void SelectWidgetFont(TDeviceContext& dc, const QWidget* widget)
+{
+    QFont font = widget ? widget->font() : QApplication::font();
+    TLogFont lf;
+    lf.FaceName = QStringToAnsi(font.family());
+    lf.Height = -(font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72));
+    lf.Weight = font.bold() ? FW_BOLD : FW_NORMAL;
+    lf.Italic = font.italic();
+    dc.SelectFont(lf);
+}
+
 class TOwnerDrawMenuStyle : public QProxyStyle {
     // An entry of a menu bar whose item has its own bar drawing; false for the others.
     static bool DrawBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget)
@@ -112,6 +124,7 @@ class TOwnerDrawMenuStyle : public QProxyStyle {
         if (!(option->state & State_Enabled)) state |= mdsDisabled;
         {
             TDeviceContext dc(image);
+            SelectWidgetFont(dc, widget);
             try {
                 item->OnAdvancedDrawItem(item, dc, TRect(0, 0, image.width(), image.height()), state);
             } catch (...) {}
@@ -138,14 +151,7 @@ public:
         TMenuItem* item = ItemOf(option, widget);
         {
             TDeviceContext dc(image);
-            // The canvas carries the menu's font, as the platform hands it to the painter.
-            QFont font = widget ? widget->font() : QApplication::font();
-            TLogFont lf;
-            lf.FaceName = QStringToAnsi(font.family());
-            lf.Height = -(font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72));
-            lf.Weight = font.bold() ? FW_BOLD : FW_NORMAL;
-            lf.Italic = font.italic();
-            dc.SelectFont(lf);
+            SelectWidgetFont(dc, widget);
             if (item && item->OnDrawItem) {
                 try {
                     item->OnDrawItem(item, dc, r, selected);
