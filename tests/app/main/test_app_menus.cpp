@@ -12,9 +12,11 @@
 #include "app/commands/HelpCommands.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vcl/controls/ValueListEditor.h"
 #include "platform/vcl/core/Application.h"
 #include "tests/app/tools/MouseTestSupport.h"
 #include "tests/support/AppEnvironment.h"
+#include "trelvane/editors/MapObjEdit.h"
 
 VELMORA_TEST_APPLICATION(TApplication);
 
@@ -153,17 +155,24 @@ TEST_F(MenusTest, TheAboutBoxGetsItsDescriptionAndTheLogoBlock)
 TEST_F(MenusTest, ObjectsAtXZeroAreOfferedForDeletionOneByOne)
 {
     AddLine({{10, 10}, {50, 10}});
-    AddLine({{0, 0}, {40, 30}});
+    TMapObject* shown = AddLine({{0, 0}, {40, 0}, {40, 30}, {0, 30}});
     AddLine({{0, 5}, {20, 5}, {20, 9}});
     AddLine({{5, 5}, {60, 5}});
+    // The property window holds the object that goes.
+    Window->N14->Click();
+    Press(20, 15);
+    Release(20, 15);
+    ASSERT_EQ(Window->ObjEdit->MapObject(), shown);
     Scripted->Answers = {1, 2};
     Window->Test1Click(Window->Test1);
     ASSERT_EQ(Scripted->Texts.size(), 2u);
     EXPECT_EQ(Scripted->Texts[0],
-              "Object index=1\r\nObjectType=1\r\nObject coord=0,0\r\nObject size=40x30\r\nObject TopCount=2");
+              "Object index=1\r\nObjectType=1\r\nObject coord=0,0\r\nObject size=40x30\r\nObject TopCount=4");
     EXPECT_NE(Scripted->Texts[1].find("Object index=1\r\n"), std::string::npos); // the walk stays at the index
     EXPECT_NE(Scripted->Texts[1].find("TopCount=3"), std::string::npos);
     EXPECT_EQ(Layer->get_Count(), 3);
+    Window->ObjEdit->PropList()->KeyPress('\r');
+    EXPECT_EQ(Window->ObjEdit->MapObject(), nullptr);
 
     // A layer without such objects asks nothing.
     Scripted->Texts.clear();
