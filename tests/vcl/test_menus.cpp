@@ -4,8 +4,10 @@
 #include <vector>
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,25 @@ TEST_F(Menus, DeleteTakesOutClearFrees)
 namespace {
 
 QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+TEST(MenuItemPainter, AnItemsPictureStandsOnTheLeftBandAnItemWithoutShowsTheBand)
+{
+    TPopupMenu popup(nullptr);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    for (const char* caption : {"Picture", "-", "Plain"}) {
+        auto* item = new TMenuItem(&popup);
+        item->SetCaption(caption);
+        if (caption[0] != 'P' || caption[1] == 'i') item->SetPicture(QIcon(red));
+        popup.Items()->Add(item);
+    }
+    popup.SetOwnerDraw(true);
+    QImage shot = popup.Menu()->grab().toImage();
+    QRect first = popup.Menu()->actionGeometry(popup.Items()->Items(0)->Action());
+    QRect plain = popup.Menu()->actionGeometry(popup.Items()->Items(2)->Action());
+    EXPECT_EQ(QColor(shot.pixel(first.left() + 8, first.top() + 8)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(plain.left() + 8, plain.top() + 8)), QColor(0xE0, 0xE0, 0xFF));
+}
 
 } // namespace
 

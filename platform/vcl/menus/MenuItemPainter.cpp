@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/core/QtText.h"
@@ -168,6 +169,14 @@ public:
                 look.Enabled = (option->state & State_Enabled) != 0;
                 look.Checked = item ? item->Checked() : mi->checked;
                 look.Radio = item && item->RadioItem();
+                if (!mi->icon.isNull() && look.Caption != "-") {
+                    // The picture over the left band, as the platform's item bitmap.
+                    int side = std::min(16, image.height());
+                    look.Bitmap = QImage(side, side, QImage::Format_RGB32);
+                    look.Bitmap.fill(QColor(0xE0, 0xE0, 0xFF));
+                    QPainter p(&look.Bitmap);
+                    p.drawPixmap(0, 0, mi->icon.pixmap(side, side, look.Enabled ? QIcon::Normal : QIcon::Disabled));
+                }
                 DrawMenuItem(dc, r, look);
             }
             dc.Flush();
