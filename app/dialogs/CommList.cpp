@@ -2,6 +2,7 @@
 
 #include "app/dialogs/CellPicture_p.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
 #include "platform/rtl/AnsiString.h"
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
@@ -30,6 +31,11 @@ TCommList::TCommList(TComponent* owner) : TForm(owner)
     Position = poScreenCenter;
     SetClientWidth(369);
     SetClientHeight(180);
+    // The font the controls were placed for.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
     LibList = new TComboBox(this);
     LibList->SetParent(this);
     LibList->SetStyle(csDropDownList);

@@ -6,6 +6,7 @@
 #include "app/dialogs/CellPicture_p.h"
 #include "app/dialogs/VMarkEdit.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
 #include "platform/ole/OleTypes.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/vcl/dialogs/DialogServices.h"
@@ -73,6 +74,11 @@ TMarksList::TMarksList(TComponent* owner) : TForm(owner), FListener(std::make_un
     Position = poScreenCenter;
     SetClientWidth(365);
     SetClientHeight(217);
+    // The font the controls were placed for.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetOwnerDraw(true);
     N1 = AddItem("Новый", &TMarksList::N1Click);

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/NumberText.h"
 #include "trelvane/model/icons/MapMark.h"
@@ -48,6 +49,11 @@ TVMarkEdit::TVMarkEdit(TComponent* owner) : TForm(owner)
     Position = poScreenCenter;
     SetClientWidth(219);
     SetClientHeight(217);
+    // The font the controls were placed for.
+    TFont font;
+    font.SetName("MS Sans Serif");
+    font.SetSize(8);
+    SetFont(font);
     SpeedButton5 = AddButton(7, 2, "Уменьшить масштаб отображения", 0);
     SpeedButton5->SetPicture(QIcon::fromTheme(QStringLiteral("zoom-out")));
     SpeedButton5->OnClick = Method(this, &TVMarkEdit::SpeedButton5Click);
