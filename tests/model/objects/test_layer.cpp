@@ -276,7 +276,8 @@ TEST_F(Layer, DeclareParamKeepsValues)
 // layer stays), and the drawn list keeps no deleted object.
 TEST(LayerSelection, BatchFormsEqualTheLoopsOfSingleOperations)
 {
-    const std::vector<int> selections[] = {{}, {2, 5}, {0}, {7}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 3, 4, 7}};
+    const std::vector<int> selections[] = {{},           {2, 5},         {0}, {7}, {0, 1, 2, 3, 4, 5, 6, 7},
+                                           {0, 3, 4, 7}, {0, 1, 2, 4, 6}};
     enum { Delete, Back, Front };
     for (int op : {Delete, Back, Front})
         for (const auto& selected : selections) {

@@ -252,11 +252,21 @@ void TMapObjects::Rearrange(const std::vector<int32_t>& order)
         FDrawn.erase(std::remove_if(FDrawn.begin(), FDrawn.end(), [&](TMapObject* o) { return set.count(o) != 0; }),
                      FDrawn.end());
         if (marked) FDrawnMarked = FDrawn.size();
+        // Most of a layer going: filing the rest anew is cheaper than unfiling each.
+        const bool refile = gone.size() > FObjects.size();
+        if (refile) FGrid.Clear();
         for (TMapObject* o : gone) {
-            Unindex(o);
+            if (refile)
+                o->SetGrid(nullptr, -1);
+            else
+                Unindex(o);
             // A script may keep the object: it then has no page or icon collection.
             o->DetachOwner();
             o->Release();
+        }
+        if (refile) {
+            FNextOrder = 0;
+            for (TMapObject* o : FObjects) Index(o);
         }
     }
     // The grid answers in the list's order.
