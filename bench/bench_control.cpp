@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include "bench/BenchSupport.h"
 #include "platform/vcl/core/Application.h"
 #include "platform/vcl/core/Forms.h"
 #include "trelvane/control/MapNavigate.h"
@@ -100,51 +101,21 @@ void PagePaint(benchmark::State& state)
     for (auto _ : state) s.Page->Paint();
 }
 
-class TRoundsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const size_t round = name.find("/round:");
-            if (round != std::string::npos) Times[name.substr(0, round)].push_back(run.GetAdjustedRealTime());
-        }
-    }
-    static double Median(std::vector<double> t)
-    {
-        if (t.empty()) return 0;
-        std::sort(t.begin(), t.end());
-        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-    }
-    void PrintMedians() const
-    {
-        auto get = [&](const char* n) {
-            auto it = Times.find(n);
-            return it == Times.end() ? 0.0 : Median(it->second);
-        };
-        const double pan = get("Control/PanStep"), paint = get("Control/PagePaint");
-        std::printf("\nMedians of %d alternating rounds (ms): pan step %.2f, page paint %.2f, ratio %.3f\n", Rounds,
-                    pan, paint, paint > 0 ? pan / paint : 0.0);
-    }
-    std::map<std::string, std::vector<double>> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Scene();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    for (int round = 0; round < Rounds; ++round) {
-        const std::string r = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("Control/PanStep" + r).c_str(), PanStep)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Control/PagePaint" + r).c_str(), PagePaint)->Unit(benchmark::kMillisecond);
-    }
-    TRoundsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintMedians();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRounds(
+        argc, argv,
+        [] {
+            bench::RegisterAlternately(Rounds,
+                                       "/round:", {{"Control/PanStep", PanStep}, {"Control/PagePaint", PagePaint}},
+                                       benchmark::kMillisecond);
+        },
+        [](const bench::TRoundsReporter& reporter) {
+            const double pan = reporter.MedianOf("Control/PanStep"), paint = reporter.MedianOf("Control/PagePaint");
+            std::printf("\nMedians of %d alternating rounds (ms): pan step %.2f, page paint %.2f, ratio %.3f\n", Rounds,
+                        pan, paint, paint > 0 ? pan / paint : 0.0);
+        });
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/rtl/AnsiString.h"
 #include "trelvane/editors/MapFind.h"
 #include "trelvane/model/document/MapDocument.h"
@@ -89,13 +90,10 @@ void BM_Baseline_LowerAndSearch(benchmark::State& state)
 }
 
 const int Registered = [] {
-    for (int pair = 0; pair < 6; ++pair) {
-        benchmark::RegisterBenchmark(("BM_FindOwnerChain/pair" + std::to_string(pair)).c_str(), BM_FindOwnerChain)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_Baseline_LowerAndSearch/pair" + std::to_string(pair)).c_str(),
-                                     BM_Baseline_LowerAndSearch)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::RegisterAlternately(
+        6, "/pair",
+        {{"BM_FindOwnerChain", BM_FindOwnerChain}, {"BM_Baseline_LowerAndSearch", BM_Baseline_LowerAndSearch}},
+        benchmark::kMillisecond);
     return 0;
 }();
 

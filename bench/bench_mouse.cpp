@@ -22,6 +22,7 @@
 #include "app/commands/EditorHost.h"
 #include "app/main/MainWindow.h"
 #include "app/main/StandInWindows.h"
+#include "bench/BenchSupport.h"
 #include "platform/vcl/controls/PageControl.h"
 #include "platform/vcl/core/Application.h"
 #include "trelvane/editors/MapLayersEdit.h"
@@ -462,77 +463,40 @@ const TPair Pairs[] = {
 };
 constexpr int Rounds = 7;
 
-std::string RunName(size_t pair, bool baseline, int round)
+// Each pair's subject, then its baseline, under the pair's name.
+std::vector<std::pair<std::string, bench::TBenchRun>> PairRuns()
 {
-    return std::string("Mouse/") + Pairs[pair].Subject + (baseline ? "/baseline:" : "/subject:") +
-           (baseline ? Pairs[pair].Baseline : Pairs[pair].Subject) + "/round:" + std::to_string(round);
+    std::vector<std::pair<std::string, bench::TBenchRun>> runs;
+    for (const TPair& pair : Pairs) {
+        runs.emplace_back(std::string("Mouse/") + pair.Subject + "/subject:" + pair.Subject, pair.SubjectRun);
+        runs.emplace_back(std::string("Mouse/") + pair.Subject + "/baseline:" + pair.Baseline, pair.BaselineRun);
+    }
+    return runs;
 }
 
-void RegisterRounds()
+void PrintMedians(const bench::TRoundsReporter& reporter)
 {
-    for (int round = 0; round < Rounds; ++round)
-        for (size_t p = 0; p < std::size(Pairs); ++p)
-            for (bool baseline : {false, true}) {
-                auto* b = benchmark::RegisterBenchmark(RunName(p, baseline, round).c_str(),
-                                                       baseline ? Pairs[p].BaselineRun : Pairs[p].SubjectRun);
-                b->Unit(benchmark::kMicrosecond)->MinTime(0.2);
-            }
+    std::printf("\nMedians of %d alternating rounds:\n", Rounds);
+    const auto runs = PairRuns();
+    for (size_t p = 0; p < std::size(Pairs); ++p) {
+        // Times in microseconds, as the runs report them.
+        const double subject = reporter.MedianOf(runs[2 * p].first),
+                     baseline = reporter.MedianOf(runs[2 * p + 1].first);
+        if (subject <= 0 || baseline <= 0) continue;
+        std::printf("  %-18s %10.1f us   %-12s %10.1f us   ratio %5.2f", Pairs[p].Subject, subject, Pairs[p].Baseline,
+                    baseline, subject / baseline);
+        if (Pairs[p].Limit > 0) std::printf("  (target %.2f)", Pairs[p].Limit);
+        if (Pairs[p].AbsoluteMs > 0) std::printf("  (target under %.0f ms)", Pairs[p].AbsoluteMs);
+        std::printf("\n");
+    }
 }
-
-// Shows every run as usual and keeps the rounds' times for the medians.
-class TRoundsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const size_t round = name.find("/round:");
-            if (round == std::string::npos) continue;
-            // Times in microseconds, as the runs report them.
-            Times[name.substr(0, round)].push_back(run.GetAdjustedRealTime());
-        }
-    }
-    static double Median(std::vector<double> t)
-    {
-        if (t.empty()) return 0;
-        std::sort(t.begin(), t.end());
-        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-    }
-    void PrintMedians() const
-    {
-        std::printf("\nMedians of %d alternating rounds:\n", Rounds);
-        for (size_t p = 0; p < std::size(Pairs); ++p) {
-            auto find = [&](bool baseline) {
-                const std::string run = RunName(p, baseline, 0);
-                auto it = Times.find(run.substr(0, run.find("/round:")));
-                return it == Times.end() ? 0.0 : Median(it->second);
-            };
-            const double subject = find(false), baseline = find(true);
-            if (subject <= 0 || baseline <= 0) continue;
-            std::printf("  %-18s %10.1f us   %-12s %10.1f us   ratio %5.2f", Pairs[p].Subject, subject,
-                        Pairs[p].Baseline, baseline, subject / baseline);
-            if (Pairs[p].Limit > 0) std::printf("  (target %.2f)", Pairs[p].Limit);
-            if (Pairs[p].AbsoluteMs > 0) std::printf("  (target under %.0f ms)", Pairs[p].AbsoluteMs);
-            std::printf("\n");
-        }
-    }
-
-private:
-    std::map<std::string, std::vector<double>> Times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     Scene();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RegisterRounds();
-    TRoundsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintMedians();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRounds(
+        argc, argv, [] { bench::RegisterAlternately(Rounds, "/round:", PairRuns(), benchmark::kMicrosecond, 0.2); },
+        PrintMedians);
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/rtl/Streams.h"
 #include "trelvane/model/core/ModelOptions.h"
 #include "trelvane/model/document/MapDocument.h"
@@ -278,66 +279,34 @@ const char* const Subjects[] = {"one band", "default bands", "baseline"};
 // The rounds: in each, for each view, one band, the default bands and the baseline.
 void RegisterRounds()
 {
-    for (int round = 0; round < Rounds; ++round)
-        for (int view = 0; view < 2; ++view)
-            for (int subject = 0; subject < 3; ++subject) {
-                const std::string name = std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject] +
-                                         "/round:" + std::to_string(round);
-                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-                    PaintInRound(state, view, subject == 0 ? 1 : 0, subject == 2);
-                })->Unit(benchmark::kMillisecond);
-            }
+    std::vector<std::pair<std::string, bench::TBenchRun>> runs;
+    for (int view = 0; view < 2; ++view)
+        for (int subject = 0; subject < 3; ++subject)
+            runs.emplace_back(
+                std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject],
+                [=](benchmark::State& state) { PaintInRound(state, view, subject == 0 ? 1 : 0, subject == 2); });
+    bench::RegisterAlternately(Rounds, "/round:", runs, benchmark::kMillisecond);
 }
 
-// Shows every run as usual and keeps the rounds' times for the medians.
-class TRoundsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const size_t round = name.find("/round:");
-            if (name.rfind("Bands/", 0) != 0 || round == std::string::npos) continue;
-            Times[name.substr(0, round)].push_back(run.GetAdjustedRealTime());
-        }
+void PrintMedians(const bench::TRoundsReporter& reporter)
+{
+    std::printf("\nMedians of %d alternating rounds (ms), %d cores, %d default bands:\n", Rounds,
+                QThread::idealThreadCount(), PaintBandCount(ViewHeight));
+    for (int view = 0; view < 2; ++view) {
+        double m[3] = {0, 0, 0};
+        for (int subject = 0; subject < 3; ++subject)
+            m[subject] = reporter.MedianOf(std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject]);
+        if (m[2] <= 0) continue;
+        std::printf("  %-15s one band %8.2f (%.2f x baseline)  default bands %8.2f (%.2f x baseline)  "
+                    "baseline %8.2f\n",
+                    ViewNames[view], m[0], m[0] / m[2], m[1], m[1] / m[2], m[2]);
     }
-
-    void PrintMedians() const
-    {
-        std::printf("\nMedians of %d alternating rounds (ms), %d cores, %d default bands:\n", Rounds,
-                    QThread::idealThreadCount(), PaintBandCount(ViewHeight));
-        for (int view = 0; view < 2; ++view) {
-            double m[3] = {0, 0, 0};
-            for (int subject = 0; subject < 3; ++subject) {
-                auto it = Times.find(std::string("Bands/") + ViewNames[view] + "/" + Subjects[subject]);
-                if (it == Times.end() || it->second.empty()) continue;
-                std::vector<double> t = it->second;
-                std::sort(t.begin(), t.end());
-                m[subject] = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-            }
-            if (m[2] <= 0) continue;
-            std::printf("  %-15s one band %8.2f (%.2f x baseline)  default bands %8.2f (%.2f x baseline)  "
-                        "baseline %8.2f\n",
-                        ViewNames[view], m[0], m[0] / m[2], m[1], m[1] / m[2], m[2]);
-        }
-    }
-
-private:
-    std::map<std::string, std::vector<double>> Times;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     EnsureGui();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RegisterRounds();
-    TRoundsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintMedians();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRounds(argc, argv, RegisterRounds, PrintMedians);
 }

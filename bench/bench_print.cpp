@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/dialogs/MapPrint.h"
+#include "bench/BenchSupport.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/vcl/dialogs/DialogServices.h"
@@ -68,12 +69,6 @@ public:
     bool EndDoc() override { return false; }
     bool Setup() override { return false; }
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 template <class F> double Millis(F&& f)
 {
@@ -177,7 +172,7 @@ public:
                 f.PreviewImage(PreviewW, PreviewH);
             }));
         }
-        const double a = Median(first), b = Median(plain), c = Median(toggle);
+        const double a = bench::Median(first), b = bench::Median(plain), c = bench::Median(toggle);
         std::printf("preview first paint %.1f ms, plain QPainter %.1f ms, ratio %.2f; repaint after a toggle %.2f ms\n",
                     a, b, a / b, c);
         return mrCancel;

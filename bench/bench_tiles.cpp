@@ -21,6 +21,7 @@
 #include "app/libraries/DazaZazuzev.h"
 #include "app/libraries/GoogleLink.h"
 #include "app/settings/Settings.h"
+#include "bench/BenchSupport.h"
 #include "platform/tarpo/FolderCache.h"
 #include "platform/tarpo/TarpoConfig.h"
 #include "platform/tarpo/TileMath.h"
@@ -148,14 +149,10 @@ void BM_Baseline_DecodeAndDraw(benchmark::State& state)
 }
 
 const int Registered = [] {
-    for (int pair = 0; pair < 6; ++pair) {
-        benchmark::RegisterBenchmark(("BM_LoadTileBackground/pair" + std::to_string(pair)).c_str(),
-                                     BM_LoadTileBackground)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_Baseline_DecodeAndDraw/pair" + std::to_string(pair)).c_str(),
-                                     BM_Baseline_DecodeAndDraw)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::RegisterAlternately(
+        6, "/pair",
+        {{"BM_LoadTileBackground", BM_LoadTileBackground}, {"BM_Baseline_DecodeAndDraw", BM_Baseline_DecodeAndDraw}},
+        benchmark::kMillisecond);
     return 0;
 }();
 
