@@ -90,39 +90,34 @@ void TToolButtonCommands::TBDivClick()
     H.SetViewCursor(CursorDivide);
 }
 
-void TToolButtonCommands::AddRastrObjectClick()
+bool TToolButtonCommands::BeginObjectTool()
 {
     TToolButtons& b = H.Buttons();
     if (!ObjectsMode()) {
         if (b.NoAddObject) b.NoAddObject->SetDown(true);
-        return;
+        return false;
     }
     if (b.TBSelect) b.TBSelect->SetDown(true);
     TBSelectClick();
+    return true;
+}
+
+void TToolButtonCommands::AddRastrObjectClick()
+{
+    if (!BeginObjectTool()) return;
     H.SetViewCursor(CursorAddObject);
 }
 
 void TToolButtonCommands::AddMark1Click()
 {
-    TToolButtons& b = H.Buttons();
-    if (!ObjectsMode()) {
-        if (b.NoAddObject) b.NoAddObject->SetDown(true);
-        return;
-    }
-    if (b.TBSelect) b.TBSelect->SetDown(true);
-    TBSelectClick();
+    if (!BeginObjectTool()) return;
     H.SetViewCursor(CursorAddMark1);
 }
 
 void TToolButtonCommands::AddMarkClick()
 {
+    if (!BeginObjectTool()) return;
     TToolButtons& b = H.Buttons();
-    if (!ObjectsMode()) {
-        if (b.NoAddObject) b.NoAddObject->SetDown(true);
-        return;
-    }
-    if (b.TBSelect) b.TBSelect->SetDown(true);
-    TBSelectClick();
     H.ChosenIcon() = H.MarkEdit().Execute(H.Document(), H.ChosenIcon());
     H.Repaint();
     if (H.ChosenIcon() != -1)

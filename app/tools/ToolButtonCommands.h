@@ -33,6 +33,9 @@ public:
 
 private:
     bool ObjectsMode();
+    // The start of the tools that add map objects: false, with the no-object button
+    // down, where a communication level is current; else the construction finished.
+    bool BeginObjectTool();
     void SetToggleHint(TSpeedButton* button, const char* downUtf8, const char* upUtf8);
     IMouseEditHost& H;
 };
