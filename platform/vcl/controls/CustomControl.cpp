@@ -1,7 +1,6 @@
 #include "platform/vcl/controls/CustomControl.h"
 
-#include <QPainter>
-
+#include "platform/vcl/controls/ShownImage_p.h"
 #include "platform/vcl/core/ControlWidget.h"
 
 class TCustomControlWidget : public TControlWidget<QWidget> {
@@ -47,13 +46,5 @@ void TCustomControl::PaintWidget()
     FFresh = false;
     QWidget* w = EventWidget();
     if (!w) return;
-    QPainter p(w);
-    QRect area = w->rect();
-    if (!FImage.isNull()) p.drawImage(0, 0, FImage);
-    // What the image does not cover shows the control's colour.
-    QColor back = ColorToQColor(FColor);
-    if (FImage.width() < area.width())
-        p.fillRect(FImage.width(), 0, area.width() - FImage.width(), area.height(), back);
-    if (FImage.height() < area.height())
-        p.fillRect(0, FImage.height(), std::min(FImage.width(), area.width()), area.height() - FImage.height(), back);
+    PaintShownImage(*w, FImage, FColor);
 }

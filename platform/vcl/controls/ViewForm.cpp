@@ -1,7 +1,8 @@
 #include "platform/vcl/controls/ViewForm.h"
 
-#include <QPainter>
 #include <QWidget>
+
+#include "platform/vcl/controls/ShownImage_p.h"
 
 TViewForm::TViewForm(TComponent* owner) : TForm(owner)
 {
@@ -44,13 +45,5 @@ void TViewForm::Paint()
     }
     QWidget* w = EventWidget();
     if (!w) return;
-    QPainter p(w);
-    QRect area = w->rect();
-    if (!FImage.isNull()) p.drawImage(0, 0, FImage);
-    // What the image does not cover shows the form's colour.
-    QColor back = ColorToQColor(FColor);
-    if (FImage.width() < area.width())
-        p.fillRect(FImage.width(), 0, area.width() - FImage.width(), area.height(), back);
-    if (FImage.height() < area.height())
-        p.fillRect(0, FImage.height(), std::min(FImage.width(), area.width()), area.height() - FImage.height(), back);
+    PaintShownImage(*w, FImage, FColor);
 }
