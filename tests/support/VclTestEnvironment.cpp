@@ -1,5 +1,5 @@
 // One application object for the whole test program, as the editor has one: the
-// exception display and the forms need it.
+// exception display, built menus, controls and forms need it.
 #include "platform/vcl/core/Application.h"
 #include "tests/support/AppEnvironment.h"
 

@@ -1,5 +1,0 @@
-// One application object for the whole test program, as the editor has one.
-#include "platform/vcl/core/Application.h"
-#include "tests/support/AppEnvironment.h"
-
-VELMORA_TEST_APPLICATION(TApplication);
