@@ -77,6 +77,27 @@ void Plus(QPainter& p, QPointF c, QColor col = Green)
     p.drawLine(QPointF(c.x(), c.y() - 3), QPointF(c.x(), c.y() + 3));
 }
 
+// A bold letter standing for a caption, in the box it is centred on.
+void Letter(QPainter& p, int pixels, QRectF box, const QString& text)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Ink);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// Head and shoulders of a person, x being the head's centre.
+void Person(QPainter& p, qreal x)
+{
+    p.setPen(InkPen(1.0));
+    p.setBrush(QColor(240, 200, 150));
+    p.drawEllipse(QPointF(x, 5), 3, 3);
+    p.setBrush(Blue);
+    p.drawChord(QRectF(x - 5.5, 9, 11, 10), 0, 180 * 16);
+}
+
 void Raster(QPainter& p, QRectF r)
 {
     p.setPen(Qt::NoPen);
@@ -198,12 +219,7 @@ const std::map<std::string, TPainterFn>& Painters()
          }},
         {"auto-text",
          [](QPainter& p) {
-             QFont f;
-             f.setPixelSize(12);
-             f.setBold(true);
-             p.setFont(f);
-             p.setPen(Ink);
-             p.drawText(QRectF(0, 0, 11, 13), Qt::AlignCenter, QStringLiteral("A"));
+             Letter(p, 12, QRectF(0, 0, 11, 13), QStringLiteral("A"));
              p.setPen(InkPen(1.2, Blue));
              p.drawLine(QPointF(9, 14), QPointF(15, 8));
              p.drawLine(QPointF(15, 8), QPointF(12, 8));
@@ -364,32 +380,16 @@ const std::map<std::string, TPainterFn>& Painters()
          }},
         {"move-caption",
          [](QPainter& p) {
-             QFont f;
-             f.setPixelSize(11);
-             f.setBold(true);
-             p.setFont(f);
-             p.setPen(Ink);
-             p.drawText(QRectF(0, 0, 10, 11), Qt::AlignCenter, QStringLiteral("T"));
+             Letter(p, 11, QRectF(0, 0, 10, 11), QStringLiteral("T"));
              p.setPen(InkPen(1.5, Blue));
              p.drawLine(QPointF(8, 13), QPointF(15, 13));
              p.drawLine(QPointF(13, 11), QPointF(15, 13));
              p.drawLine(QPointF(13, 15), QPointF(15, 13));
          }},
-        {"owner",
-         [](QPainter& p) {
-             p.setPen(InkPen(1.0));
-             p.setBrush(QColor(240, 200, 150));
-             p.drawEllipse(QPointF(8, 5), 3, 3);
-             p.setBrush(Blue);
-             p.drawChord(QRectF(2.5, 9, 11, 10), 0, 180 * 16);
-         }},
+        {"owner", [](QPainter& p) { Person(p, 8); }},
         {"assign-owner",
          [](QPainter& p) {
-             p.setPen(InkPen(1.0));
-             p.setBrush(QColor(240, 200, 150));
-             p.drawEllipse(QPointF(6, 5), 3, 3);
-             p.setBrush(Blue);
-             p.drawChord(QRectF(0.5, 9, 11, 10), 0, 180 * 16);
+             Person(p, 6);
              Plus(p, QPointF(12.5, 4));
          }},
     };
