@@ -159,14 +159,7 @@ void TClipboardCommands::N35Click()
     // The polygon or line under construction may be among the selected items.
     H.EndConstructions();
     N32Click();
-    {
-        TUndoBlock block(page);
-        int level = H.GetCurrentCommLevel();
-        if (level != -1)
-            DeleteSelectedComms(LevelOf(page, level));
-        else if (TMapObjects* layer = page->CurrentLayer())
-            layer->DeleteSelected();
-    }
+    DeleteSelection(page, H.GetCurrentCommLevel());
     H.Repaint();
 }
 

@@ -45,14 +45,7 @@ void TEditCommands::TBClearClick()
     if (!page) return;
     // The polygon or line under construction may be among the selected items.
     H.EndConstructions();
-    {
-        TUndoBlock block(page);
-        int level = H.GetCurrentCommLevel();
-        if (level != -1)
-            DeleteSelectedComms(LevelOf(page, level));
-        else if (TMapObjects* layer = page->CurrentLayer())
-            layer->DeleteSelected();
-    }
+    DeleteSelection(page, H.GetCurrentCommLevel());
     H.Repaint();
 }
 

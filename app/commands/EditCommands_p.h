@@ -8,6 +8,7 @@
 #include "trelvane/model/network/MapComm.h"
 #include "trelvane/model/network/MapCommLevels.h"
 #include "trelvane/model/network/MapComms.h"
+#include "trelvane/model/objects/MapObjects.h"
 
 namespace editing {
 
@@ -50,6 +51,17 @@ inline void DeleteSelectedComms(TMapComms* level)
             level->Delete(i);
         else
             ++i;
+}
+
+// Deletes the selection of the current level, or of the current layer when no level is
+// current, as one undo block.
+inline void DeleteSelection(TMapPage* page, int level)
+{
+    TUndoBlock block(page);
+    if (level != -1)
+        DeleteSelectedComms(LevelOf(page, level));
+    else if (TMapObjects* layer = page->CurrentLayer())
+        layer->DeleteSelected();
 }
 
 } // namespace editing
