@@ -188,10 +188,7 @@ int64_t TMapMenuItem::Load(TStream& stream, int64_t start, int64_t limit, int de
     TScriptChunk c;
     try {
         c = ReadScriptChunkHead(stream, start, limit);
-        if (!c.Valid || c.Tag != MenuItemChunkTag || depth > MaxMenuDepth) {
-            stream.SetPosition(ScriptChunkAnswer(c));
-            return ScriptChunkAnswer(c);
-        }
+        if (!c.Valid || c.Tag != MenuItemChunkTag || depth > MaxMenuDepth) return SeekScriptChunkEnd(stream, c);
         ClearItems();
         SetIconColors({});
         Reserved = ReadChunkU32(stream, c);
@@ -214,11 +211,7 @@ int64_t TMapMenuItem::Load(TStream& stream, int64_t start, int64_t limit, int de
     } catch (...) {
         // What was read so far stays; the chunk still ends at its recorded end.
     }
-    int64_t end = ScriptChunkAnswer(c);
-    try {
-        stream.SetPosition(end);
-    } catch (...) {}
-    return end;
+    return SeekScriptChunkEnd(stream, c);
 }
 
 std::span<const TDispMember> TMapMenuItem::Members() const { return ItemMembers; }
@@ -303,11 +296,7 @@ int64_t TMapMenu::LoadFromStream(TStream& stream, int64_t start, int64_t limit)
                          [&](TMapMenuItem* item, int64_t pos) { return item->Load(stream, pos, c.Limit, 1); });
         }
     } catch (...) {}
-    int64_t end = ScriptChunkAnswer(c);
-    try {
-        stream.SetPosition(end);
-    } catch (...) {}
-    return end;
+    return SeekScriptChunkEnd(stream, c);
 }
 
 std::span<const TDispMember> TMapMenu::Members() const { return MenuMembers; }
@@ -408,11 +397,7 @@ int64_t TMapMenus::LoadFromStream(TStream& stream, int64_t start, int64_t limit)
             }
         }
     } catch (...) {}
-    int64_t end = ScriptChunkAnswer(c);
-    try {
-        stream.SetPosition(end);
-    } catch (...) {}
-    return end;
+    return SeekScriptChunkEnd(stream, c);
 }
 
 std::span<const TDispMember> TMapMenus::Members() const { return MenusMembers; }
