@@ -1,6 +1,5 @@
 #include "trelvane/scripting/MapMenus.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "trelvane/model/core/CountedRef.h"
 #include "trelvane/model/core/VariantRoutines.h"
 #include "trelvane/scripting/ScriptChunks.h"
@@ -152,9 +151,7 @@ void TMapMenuItem::SetIconColors(std::vector<uint32_t> colors)
 int64_t TMapMenuItem::SaveToStream(TStream& stream, int64_t start) const
 {
     try {
-        stream.SetPosition(start);
-        stream.WriteU32(MenuItemChunkTag);
-        stream.WriteU32(0);
+        TScriptChunkWriter w(stream, start, MenuItemChunkTag);
         stream.WriteU32(Reserved);
         WriteChunkText(stream, Caption);
         WriteChunkText(stream, ShortCut);
@@ -165,14 +162,8 @@ int64_t TMapMenuItem::SaveToStream(TStream& stream, int64_t start) const
         if (icon)
             for (uint32_t colour : FIconColors) stream.WriteU32(colour);
         stream.WriteU32(static_cast<uint32_t>(FItems.size()));
-        int64_t pos = stream.Position();
-        for (const TMapMenuItem* child : FItems) pos += child->SaveToStream(stream, pos);
-        int64_t size = pos - start - 8;
-        if (size > int64_t(0xFFFFFFFFu)) throw EWriteError("Script chunk too large");
-        stream.SetPosition(start + 4);
-        stream.WriteU32(static_cast<uint32_t>(size));
-        stream.SetPosition(pos);
-        return pos - start;
+        for (const TMapMenuItem* child : FItems) w.Child([&](int64_t at) { return child->SaveToStream(stream, at); });
+        return w.Finish();
     } catch (...) {
         return 0;
     }
@@ -264,19 +255,11 @@ int TMapMenu::IndexOf(const AnsiString& name) const { return ListIndexOf(FItems,
 int64_t TMapMenu::SaveToStream(TStream& stream, int64_t start) const
 {
     try {
-        stream.SetPosition(start);
-        stream.WriteU32(MenuChunkTag);
-        stream.WriteU32(0);
+        TScriptChunkWriter w(stream, start, MenuChunkTag);
         WriteChunkText(stream, Name);
         stream.WriteU32(static_cast<uint32_t>(FItems.size()));
-        int64_t pos = stream.Position();
-        for (const TMapMenuItem* item : FItems) pos += item->SaveToStream(stream, pos);
-        int64_t size = pos - start - 8;
-        if (size > int64_t(0xFFFFFFFFu)) throw EWriteError("Script chunk too large");
-        stream.SetPosition(start + 4);
-        stream.WriteU32(static_cast<uint32_t>(size));
-        stream.SetPosition(pos);
-        return pos - start;
+        for (const TMapMenuItem* item : FItems) w.Child([&](int64_t at) { return item->SaveToStream(stream, at); });
+        return w.Finish();
     } catch (...) {
         return 0;
     }
@@ -364,18 +347,10 @@ void TMapMenus::Clear()
 int64_t TMapMenus::SaveToStream(TStream& stream, int64_t start) const
 {
     try {
-        stream.SetPosition(start);
-        stream.WriteU32(MenuListChunkTag);
-        stream.WriteU32(0);
+        TScriptChunkWriter w(stream, start, MenuListChunkTag);
         stream.WriteU32(static_cast<uint32_t>(FMenus.size()));
-        int64_t pos = stream.Position();
-        for (const TMapMenu* menu : FMenus) pos += menu->SaveToStream(stream, pos);
-        int64_t size = pos - start - 8;
-        if (size > int64_t(0xFFFFFFFFu)) throw EWriteError("Script chunk too large");
-        stream.SetPosition(start + 4);
-        stream.WriteU32(static_cast<uint32_t>(size));
-        stream.SetPosition(pos);
-        return pos - start;
+        for (const TMapMenu* menu : FMenus) w.Child([&](int64_t at) { return menu->SaveToStream(stream, at); });
+        return w.Finish();
     } catch (...) {
         return 0;
     }
