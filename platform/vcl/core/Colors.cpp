@@ -13,7 +13,7 @@ const QPalette& ClassicPalette()
     static const QPalette palette = [] {
         QPalette p;
         auto set = [&p](QPalette::ColorRole role, TColor c) {
-            p.setColor(QPalette::Active, role, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+            p.setColor(QPalette::Active, role, ColorRefToQColor(c));
         };
         set(QPalette::Window, 0xC8D0D4);
         set(QPalette::Button, 0xC8D0D4);

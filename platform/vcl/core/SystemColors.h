@@ -61,6 +61,12 @@ inline bool SystemColorRole(uint32_t n, QPalette::ColorGroup& group, QPalette::C
     }
 }
 
+// A plain COLORREF (red in the low byte) as a Qt colour.
+inline QColor ColorRefToQColor(uint32_t color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
 // The colour a value stands for on this palette; outOfRange for a system colour number
 // the platform does not know (the caller's own default: a background stays readable).
 inline QColor SystemColorToQColor(uint32_t color, const QPalette& palette, const QColor& outOfRange)
@@ -71,5 +77,5 @@ inline QColor SystemColorToQColor(uint32_t color, const QPalette& palette, const
         if (!SystemColorRole(color & 0x00FFFFFFu, group, role)) return outOfRange;
         return palette.color(group, role);
     }
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return ColorRefToQColor(color);
 }
