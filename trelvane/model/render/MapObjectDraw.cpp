@@ -123,6 +123,8 @@ public:
 
 private:
     int32_t Px(double v) const { return ScaleToPixels(v, Zoom); }
+    // Whether the object is shown and reaches the view at a size worth drawing.
+    bool InView(const TMapObject& o, const TDrawState& st) const;
     void BlueFrame(int32_t l, int32_t t, int32_t r, int32_t b);
     void DrawRaster(const TMapObject& o, const TDrawState& st, int32_t px, int32_t py, int32_t pw, int32_t ph);
     bool DrawLine(const TMapObject& o, const TDrawState& st);
@@ -148,7 +150,7 @@ void TObjectPainter::BlueFrame(int32_t l, int32_t t, int32_t r, int32_t b)
     Dc->Rectangle(l, t, r, b);
 }
 
-bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
+bool TObjectPainter::InView(const TMapObject& o, const TDrawState& st) const
 {
     if (!o.Visible || !IsMapObjectKind(o.get_Type())) return false;
     // A zero zoom shows nothing and would divide the view by zero.
@@ -158,7 +160,14 @@ bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
     const int64_t rx = int64_t(o.get_X()) - X0, ry = int64_t(o.get_Y()) - Y0;
     if (rx > W || ry > H || rx + st.Width < 0 || ry + st.Height < 0) return false;
     const double s = double(Zoom) * 0.01;
-    if (double(st.Width) * s < 2 && double(st.Height) * s < 2) return false;
+    return !(double(st.Width) * s < 2 && double(st.Height) * s < 2);
+}
+
+bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
+{
+    if (!InView(o, st)) return false;
+    const int64_t rx = int64_t(o.get_X()) - X0, ry = int64_t(o.get_Y()) - Y0;
+    const double s = double(Zoom) * 0.01;
 
     const int32_t px = Px(double(rx)), py = Px(double(ry));
     const int32_t pw = Px(double(st.Width)), ph = Px(double(st.Height));
@@ -191,14 +200,9 @@ bool TObjectPainter::Draw(const TMapObject& o, const TDrawState& st, int depth)
 
 bool TObjectPainter::Plan(const TMapObject& o, const TDrawState& st, int depth, TDrawPlan& plan) const
 {
-    if (!o.Visible || !IsMapObjectKind(o.get_Type())) return false;
-    if (!(Zoom > 0)) return false;
-    const int64_t W = TruncToInt(double(ViewWidth) * 100 / double(Zoom));
-    const int64_t H = TruncToInt(double(ViewHeight) * 100 / double(Zoom));
+    if (!InView(o, st)) return false;
     const int64_t rx = int64_t(o.get_X()) - X0, ry = int64_t(o.get_Y()) - Y0;
-    if (rx > W || ry > H || rx + st.Width < 0 || ry + st.Height < 0) return false;
     const double s = double(Zoom) * 0.01;
-    if (double(st.Width) * s < 2 && double(st.Height) * s < 2) return false;
 
     const int32_t py = Px(double(ry)), ph = Px(double(st.Height)), py2 = Px(double(ry + st.Height));
     const int32_t qx = TruncToInt((double(rx) + st.Width / 2) * s - st.Width / 2);
