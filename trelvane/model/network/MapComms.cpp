@@ -290,30 +290,10 @@ TMapComm* TMapComms::CommAt(int32_t x, int32_t y) const
 
 bool TMapComms::AddParamDef(const AnsiString& name, int32_t type)
 {
-    // A definition without values would break the rule that every communication
-    // holds a value for each definition, so only the five types are taken.
-    if (name.empty() || !IsParamTypeCode(type) || FCommDefs->IndexOfName(name) >= 0) return false;
-    int32_t id = FCommDefs->FirstFreeUserId();
-    if (id < 0 || FCommDefs->Add(id, name, type) < 0) return false;
-    for (TMapComm* c : FComms)
-        if (!c->get_Params()->HasValue(id)) c->get_Params()->AddValue(id, AnsiString());
-    return true;
+    return AddUserParamDef(*FCommDefs, FComms, name, type);
 }
 
-bool TMapComms::DeleteParamDef(const AnsiString& name)
-{
-    if (name.empty()) return false;
-    int index = FCommDefs->IndexOfName(name);
-    if (index < 0) return false;
-    int32_t id = FCommDefs->Item(index)->ID();
-    if (!IsDeletableParamId(id)) return false;
-    for (TMapComm* c : FComms) {
-        int v = c->get_Params()->IndexOfValue(id);
-        if (v >= 0) c->get_Params()->DeleteValue(v);
-    }
-    FCommDefs->Delete(index);
-    return true;
-}
+bool TMapComms::DeleteParamDef(const AnsiString& name) { return DeleteUserParamDef(*FCommDefs, FComms, name); }
 
 void TMapComms::EnsureCommSchema() { EnsureCommDefaults(FCommDefs); }
 

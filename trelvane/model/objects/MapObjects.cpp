@@ -361,27 +361,7 @@ void TMapObjects::DeclareParam(int32_t id, const AnsiString& name, int32_t type)
 
 bool TMapObjects::AddParamDef(const AnsiString& name, int32_t type)
 {
-    // A definition without values would break the rule that every object holds a
-    // value for each definition, so only the five types are taken.
-    if (name.empty() || !IsParamTypeCode(type) || FObjectDefs->IndexOfName(name) >= 0) return false;
-    int32_t id = FObjectDefs->FirstFreeUserId();
-    if (id < 0 || FObjectDefs->Add(id, name, type) < 0) return false;
-    for (TMapObject* o : FObjects)
-        if (!o->get_Params()->HasValue(id)) o->get_Params()->AddValue(id, AnsiString());
-    return true;
+    return AddUserParamDef(*FObjectDefs, FObjects, name, type);
 }
 
-bool TMapObjects::DeleteParamDef(const AnsiString& name)
-{
-    if (name.empty()) return false;
-    int index = FObjectDefs->IndexOfName(name);
-    if (index < 0) return false;
-    int32_t id = FObjectDefs->Item(index)->ID();
-    if (!IsDeletableParamId(id)) return false;
-    for (TMapObject* o : FObjects) {
-        int v = o->get_Params()->IndexOfValue(id);
-        if (v >= 0) o->get_Params()->DeleteValue(v);
-    }
-    FObjectDefs->Delete(index);
-    return true;
-}
+bool TMapObjects::DeleteParamDef(const AnsiString& name) { return DeleteUserParamDef(*FObjectDefs, FObjects, name); }

@@ -288,3 +288,33 @@ private:
     std::vector<TParamValue> FValues;
     TParams* FSchema;
 };
+
+// A user definition added to a schema together with an empty value of it in every
+// owner (anything whose get_Params() answers its values), so that each owner keeps a
+// value for each definition. False for an empty or taken name, a type outside the five
+// or a full ID range.
+template <class Owners> bool AddUserParamDef(TParams& defs, const Owners& owners, const AnsiString& name, int32_t type)
+{
+    if (name.empty() || !IsParamTypeCode(type) || defs.IndexOfName(name) >= 0) return false;
+    int32_t id = defs.FirstFreeUserId();
+    if (id < 0 || defs.Add(id, name, type) < 0) return false;
+    for (const auto* o : owners)
+        if (!o->get_Params()->HasValue(id)) o->get_Params()->AddValue(id, AnsiString());
+    return true;
+}
+
+// Removes a deletable definition named name and every owner's value of it.
+template <class Owners> bool DeleteUserParamDef(TParams& defs, const Owners& owners, const AnsiString& name)
+{
+    if (name.empty()) return false;
+    int index = defs.IndexOfName(name);
+    if (index < 0) return false;
+    int32_t id = defs.Item(index)->ID();
+    if (!IsDeletableParamId(id)) return false;
+    for (const auto* o : owners) {
+        int v = o->get_Params()->IndexOfValue(id);
+        if (v >= 0) o->get_Params()->DeleteValue(v);
+    }
+    defs.Delete(index);
+    return true;
+}
